@@ -1,0 +1,46 @@
+#pragma once
+// Combat, magic and the adventurer's gear: the operations other subsystems call.
+
+#include <string>
+
+namespace vemar {
+
+struct Game;
+
+// The direction prompt. Moves (x, y) one cell (no wrapping) and leaves the
+// key in `directionKey`: "\r", "/", "'", ";" or "ERROR".
+void askDirection(Game& g, int& x, int& y, std::string& directionKey);
+
+// Monsters.
+struct MonsterKind {
+  const char* name;
+  int maxHits;
+  int power;
+  int glyph;
+  int expValue;
+};
+extern const MonsterKind MonsterKinds[10];
+const MonsterKind& kindByGlyph(int glyph);  // first row with that glyph; Balron if none
+void spawnMonster(Game& g);
+void monsterPhase(Game& g);  // movement, then the attacks
+void adventurerDeath(Game& g);  // returns only while hitPoints >= 0
+
+// The adventurer's blows.
+void attackCommand(Game& g);
+void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& directionKey);
+
+// Spells.
+void castSpell(Game& g);
+void spellFanfare(Game& g, int frequency, int note, int count);
+
+// Equipment and status.
+void fillArmsNames(Game& g);  // WeaponNames and ArmourNames from the built-in line
+void readyWeapon(Game& g);
+void wearArmour(Game& g);
+void showZtatus(Game& g);
+
+// The map spells' displays.
+void surfaceMapDisplay(Game& g);
+void dungeonMapDisplay(Game& g);
+
+}  // namespace vemar

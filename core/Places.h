@@ -1,0 +1,63 @@
+#pragma once
+// Places, their maps and their town files.
+
+#include <string>
+
+#include "core/Game.h"
+
+namespace vemar {
+
+struct PlaceRow {
+  int x, y;
+  const char* name;
+};
+// PlaceTable rows 1..15 (row 0 unused).
+extern const PlaceRow PlaceTable[16];
+
+struct DungeonStart {
+  int x, y, facing;
+};
+// DungeonStartTable for places 11..16.
+const DungeonStart& dungeonStart(int place);
+
+// A place file failed to load: the message names the file and the fault.
+struct PlaceFileError {
+  std::string message;
+};
+
+bool isDungeonLayout(int place);  // places above 10: 40 wide
+int rowWidth(const Game& g);      // 100 or 40
+
+// The cell (x, y) of the current place; x and y are folded in place first
+// (below 0 gains 100, above 99 loses 100).
+int tileAt(Game& g, int& x, int& y);
+int tileAtCopy(Game& g, int x, int y);  // the same without writing back
+void setTile(Game& g, int x, int y, int tile);
+
+std::string placeFileName(int place, const char* extension);  // "place-1.dat"
+
+// Loads currentPlace (throws PlaceFileError on a bad file). Does not enter
+// the turn loop itself: the loop runs after it.
+void loadPlace(Game& g);
+void loadPlaceTexts(Game& g);
+void setupDungeon(Game& g);
+void clearLevelMonsters(Game& g);
+void restoreWorldState(Game& g);
+std::string unescapeCommas(std::string text);
+
+// The .cit reading, apart from the game: parses an unscrambled town file
+// into the arrival square, PlaceData, PlaceTexts and the 16 inhabitants.
+struct TownFile {
+  int arrivalX = 0, arrivalY = 0;
+  std::array<std::int16_t, kPlaceDataCount> placeData{};
+  std::array<std::string, kPlaceTextCount> placeTexts{};
+  std::array<MonsterSlot, kRoamingSlots> inhabitants{};
+};
+// On a fault returns false with "line N: what is wrong".
+bool parseTownFile(const std::string& text, TownFile& town, std::string& error);
+inline constexpr int kCitScrambledBytes = 4200;
+inline constexpr int kCitOffset = 0x5A;  // added to each of the first 4200 bytes
+std::string scrambleCit(std::string plain);
+std::string unscrambleCit(std::string stored);
+
+}  // namespace vemar

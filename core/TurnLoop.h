@@ -1,0 +1,20 @@
+#pragma once
+// The turn loop: one command per turn, then time passes.
+
+#include "core/Game.h"
+
+namespace vemar {
+
+// Runs turns until the quit key or the end of the keys (QuitRequested).
+// Place changes load the new place and go on.
+[[noreturn]] void runTurns(Game& g);
+
+void startTurn(Game& g);  // false when the adventurer left a town: a place is to be loaded
+void dispatchCommand(Game& g);
+void endTurn(Game& g);
+void informPosition(Game& g);
+void locatePosition(Game& g);
+// Waits for the quit key for ever (after death and the ending).
+[[noreturn]] void idleForever(Game& g);
+
+}  // namespace vemar

@@ -1,0 +1,24 @@
+#pragma once
+// The tile view, the status panel and the message window.
+
+#include <string>
+
+#include "core/Game.h"
+
+namespace vemar {
+
+inline constexpr int kViewCentreX = 72;
+inline constexpr int kViewCentreY = 28;
+
+void drawFrame(Game& g);  // the frame and the panel labels, colour 3
+void drawView(Game& g);
+void blankView(Game& g);
+// One status field: on line 10 the value and two blanks; elsewhere the text
+// padded to 10 characters, or the value when the text is empty.
+void showStatusValue(Game& g, int column, int line, long value, const std::string& text = "");
+void refreshStatus(Game& g);
+void hurtFlash(Game& g, int frequency, int duration, int note);
+// Prints into the message window (lines 17..25).
+void useMessageWindow(Game& g);
+
+}  // namespace vemar

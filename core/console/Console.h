@@ -1,0 +1,218 @@
+#pragma once
+// The console: the one door between the game and the machine.
+//
+// Screen, keys, clock, speaker, FM chip link, files and processes all go
+// through here. Two backends sit behind it: a real SDL2 window, and a
+// headless rig (scripted keys, a virtual clock that never really waits, an
+// in-memory screen that can be saved as PNG, a transcript of every text).
+// The game code above never knows which one it talks to.
+//
+// The screen is the EGA 320 x 200 mode with 16 colours, used both as pixels
+// and as 40 x 25 text cells of 8 x 8 pixels; the text modes are 40 x 25 and
+// 80 x 25. Rows and columns are counted from 1, pixels from 0.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/console/Random.h"
+
+namespace vemar {
+
+// Thrown by any console call when the game must end now: the quit key
+// (Esc with NumLock on, once armed), the window closed, or the key script
+// ran out. Each program catches it in its main and runs its own shutdown.
+struct QuitRequested {
+  enum class Why { QuitKey, WindowClosed, KeysRanOut };
+  Why why;
+};
+
+// Keys are strings, as the game reads them: "" for none, one character, or
+// a zero character followed by the scan code for an extended key.
+namespace keys {
+inline const std::string kEnter = "\r";
+inline const std::string kBackspace = "\b";
+inline const std::string kEsc = "\x1b";
+inline const std::string kTab = "\t";
+inline std::string extended(int scanCode) {
+  return std::string(1, '\0') + static_cast<char>(scanCode);
+}
+inline const std::string kUp = extended(72);
+inline const std::string kDown = extended(80);
+inline const std::string kLeft = extended(75);
+inline const std::string kRight = extended(77);
+inline const std::string kHome = extended(71);
+inline const std::string kEnd = extended(79);
+inline const std::string kPgUp = extended(73);
+inline const std::string kPgDn = extended(81);
+inline const std::string kIns = extended(82);
+inline const std::string kDel = extended(83);
+inline std::string function(int n) { return extended(58 + n); }  // F1 = 59 .. F10 = 68
+}  // namespace keys
+
+enum class ScreenMode { Graphics, Text40, Text80 };
+
+// How a print ends: a line end, staying after the item, or moving on to the
+// next print zone of 14 columns.
+enum class End { Line, Stay, Zone };
+
+// A tone the speaker played or the FM chip was asked for, kept by the
+// headless rig so that tests can hear what the game did.
+struct SpeakerTone {
+  int frequency;     // the frequency asked for, in Hz
+  double ticks;      // its length in clock ticks of 1/18.2 s
+  double startedAt;  // clock seconds when it began to sound
+};
+
+class Backend;
+
+class Console {
+ public:
+  // The backend the environment asks for: VEMAR_DISPLAY=headless gives the
+  // rig, anything else a window. Reads every VEMAR_* variable of the
+  // automation interface (see the README). `program` names the window.
+  static std::unique_ptr<Console> fromEnvironment(const std::string& program, int argc,
+                                                  char** argv);
+
+  // A headless console for tests: `keyScript` in the key-script language of
+  // VEMAR_KEYS, the random source seeded with `seed`.
+  static std::unique_ptr<Console> headless(const std::string& keyScript = "",
+                                           std::uint64_t seed = 1);
+
+  explicit Console(std::unique_ptr<Backend> backend, std::uint64_t seed);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // ---- Display --------------------------------------------------------
+  void setGraphicsMode();           // 320 x 200, 16 colours, 40 x 25 cells; cleared
+  void setTextMode(int columns);    // 40 or 80 columns, 25 rows; cleared
+  ScreenMode mode() const;
+  int columns() const;              // 40 or 80
+  void clearScreen();               // whole screen, cursor home; window kept
+  void locate(int row, int column, bool hideCursor = false);
+  int cursorRow() const;
+  int cursorColumn() const;
+  void setColour(int colour);       // text foreground 0..15
+  int colour() const;
+  void setBackground(int colour);   // recolours the screen background (palette entry 0)
+
+  // Text: printed at the cursor in the current colour, wrapping at the
+  // right edge of the screen and scrolling inside the text window.
+  void print(std::string_view text, End end = End::Line);
+  void printNumber(long value, End end = End::Stay);  // " 5 " / "-1 "
+  void newLine();
+  static std::string numberText(long value);  // " 5 " / "-1 ": as a number prints
+  static std::string numberString(long value);  // " 5" / "-1": a number turned into text
+
+  // The text window: printing, scrolling and clearing stay in rows top..bottom.
+  void setTextWindow(int top, int bottom);
+  void setWholeScreenWindow();
+  int windowTop() const;
+  int windowBottom() const;
+  void clearTextWindow();           // blanks the window, cursor to its top left
+
+  // What a text cell holds (code page 437 code; 32 for an empty cell).
+  // Cells keep the last character printed there; pixel drawing leaves them.
+  int cellCharacter(int row, int column) const;
+  std::string rowText(int row) const;  // the row's characters as code page 437 bytes
+
+  // Pixels. Colours 0..15; coordinates outside the screen are clipped.
+  void setPixel(int x, int y, int colour);
+  int pixel(int x, int y) const;      // colour index at (x, y)
+  void line(int x1, int y1, int x2, int y2, int colour);
+  void fillBox(int x1, int y1, int x2, int y2, int colour);
+  void ellipse(int cx, int cy, int radius, int colour, double aspect);
+  void floodFill(int x, int y, int fillColour, int borderColour);
+  void mapPalette(int entry, int colour);  // entry now shows EGA colour `colour`
+  void restorePalette();
+  // The colour-index buffer (320 x 200 in graphics mode), row by row, for
+  // the glyph routine. Call `touched()` after writing into it.
+  std::uint8_t* pixels();
+  int pixelWidth() const;
+  int pixelHeight() const;
+  void touched();
+
+  // Shows the screen now (the window is also refreshed by every wait and
+  // every key read, so the game rarely needs this).
+  void present();
+  bool saveScreenshot(const std::string& path) const;  // PNG, from indices + palette
+
+  // ---- Keyboard -------------------------------------------------------
+  std::string pollKey();                 // at once: "" or one key
+  std::string waitKey();                 // blocks until a key arrives; no echo
+  std::optional<std::string> waitKeyFor(double seconds);  // a key, or nothing after `seconds`
+  // Prints the prompt and reads a line with echo and Backspace editing;
+  // Enter ends it. Leading and trailing blanks are dropped. `maxLength`
+  // keeps the line on the screen.
+  std::string inputLine(std::string_view prompt, std::size_t maxLength = 60);
+  // Reads a whole number after the prompt; a line that is no number is
+  // answered with "Redo from start" and asked again.
+  long inputNumber(std::string_view prompt);
+  void flushKeys();                      // throws away keys typed ahead
+  // From now on Esc pressed with NumLock on ends the game (QuitRequested)
+  // instead of being delivered.
+  void armQuitKey(bool armed);
+  bool numLock() const;
+
+  // ---- Clock ----------------------------------------------------------
+  double secondsSinceMidnight();   // as the PC clock reads it: in steps of one tick
+  long ticks();                    // clock ticks (18.2 a second) since midnight
+  void sleepSeconds(double seconds);
+  // Waits until the clock reads more than (now + seconds), as the game's
+  // timing loops do; ends even when the wait spans midnight.
+  void waitClock(double seconds);
+
+  // ---- Sound ----------------------------------------------------------
+  // A speaker tone of `frequency` Hz for `ticks` clock ticks. Tones play one
+  // at a time: a new one first waits for the previous one to end, then
+  // starts, and the call returns at once while it sounds.
+  void speakerTone(int frequency, double ticks);
+  void bell();
+  const std::vector<SpeakerTone>& tonesPlayed() const;  // every speaker tone so far
+
+  // ---- FM chip and music service -------------------------------------
+  // The FM chip lives in the resident music service, shared with the songs.
+  void fmWrite(int reg, int value);  // one register write (low 8 bits of each)
+  // A request to the music service: 5 stops the playing song, 0 ends the
+  // service. False when no service answered.
+  bool musicRequest(int request);
+  // One line of the VEMAR_SOUNDS log ("tone 100 1 35 speaker", "song wiz", ...).
+  void logSound(const std::string& line);
+  bool soundLogEnabled() const;
+
+  // ---- Random numbers -------------------------------------------------
+  Random& random();
+
+  // ---- Command line and processes ------------------------------------
+  const std::vector<std::string>& arguments() const;  // without the program name
+  std::string commandLine() const;                   // the arguments joined by single blanks
+  std::string programDirectory() const;              // where this program's executable lies
+  // Starts `program` with `args` (an argument vector; never a shell) and
+  // waits for it to return. False when it could not be run.
+  bool runProgram(const std::string& program, const std::vector<std::string>& args);
+  // Ends this program by starting `program` in its place. Returns (with
+  // false) only when it could not be started.
+  bool replaceWith(const std::string& program, const std::vector<std::string>& args);
+
+  // ---- Automation ------------------------------------------------------
+  bool isHeadless() const;
+  // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
+  // when the end was asked for, before any closing screen) and the
+  // VEMAR_STATE lines the game hands over.
+  void finish(const std::string& stateText);
+  // Lines also written to standard output (the closing lines of the game,
+  // which a window would take with it when it closes).
+  void echoToStdout(const std::string& line);
+
+  Backend& backend();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vemar
