@@ -32,7 +32,7 @@ struct QuitRequested {
 
 // Keys are strings, as the game reads them: "" for none, one character, or
 // a zero character followed by the scan code for an extended key.
-namespace keys {
+namespace keycode {
 inline const std::string kEnter = "\r";
 inline const std::string kBackspace = "\b";
 inline const std::string kEsc = "\x1b";
@@ -51,7 +51,7 @@ inline const std::string kPgDn = extended(81);
 inline const std::string kIns = extended(82);
 inline const std::string kDel = extended(83);
 inline std::string function(int n) { return extended(58 + n); }  // F1 = 59 .. F10 = 68
-}  // namespace keys
+}  // namespace keycode
 
 enum class ScreenMode { Graphics, Text40, Text80 };
 
