@@ -125,6 +125,8 @@ struct Game {
   MapBuffer map{};
   MapBuffer dungeonImage{};
   std::array<MonsterSlot, kRoamingSlots> parkedMonsters{};
+  // The place whose map is in memory (the last one loaded).
+  std::int16_t loadedPlace = 0;
   std::array<std::array<std::int16_t, 5>, 160> levelMonsterStore{};
   std::array<std::int16_t, kPlaceDataCount> placeData{};
   std::array<std::string, kPlaceTextCount> placeTexts{};

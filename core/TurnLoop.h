@@ -9,7 +9,7 @@ namespace vemar {
 // Place changes load the new place and go on.
 [[noreturn]] void runTurns(Game& g);
 
-void startTurn(Game& g);  // false when the adventurer left a town: a place is to be loaded
+void startTurn(Game& g);
 void dispatchCommand(Game& g);
 void endTurn(Game& g);
 void informPosition(Game& g);

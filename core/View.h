@@ -18,7 +18,5 @@ void blankView(Game& g);
 void showStatusValue(Game& g, int column, int line, long value, const std::string& text = "");
 void refreshStatus(Game& g);
 void hurtFlash(Game& g, int frequency, int duration, int note);
-// Prints into the message window (lines 17..25).
-void useMessageWindow(Game& g);
 
 }  // namespace vemar

@@ -1,0 +1,22 @@
+#pragma once
+// The main game from its first instruction to its end: the hand-off check,
+// the tables, the screen, the adventurer, the first place and the turns;
+// and the way out, the quit key.
+
+#include "core/Game.h"
+
+namespace vemar {
+
+// Runs the main game on `con` in the current folder; returns the program's
+// exit code.
+int runMainGame(Console& con);
+
+// The quit key's way out: the text screen, the closing lines, the music
+// service closed. Nothing is saved.
+void exitGame(Game& g);
+
+// The two closing lines.
+inline constexpr const char* kTitleLine = "THE KINGDOM OF VEMAR  version 1.0.2";
+inline constexpr const char* kCreditLine = "by Morvandelis Software.  Fare thee well, adventurer!";
+
+}  // namespace vemar

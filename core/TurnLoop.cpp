@@ -1,0 +1,236 @@
+#include "core/TurnLoop.h"
+
+#include <cctype>
+
+#include "combat/Combat.h"
+#include "core/Enter.h"
+#include "core/Persona.h"
+#include "core/Places.h"
+#include "core/Tiles.h"
+#include "core/View.h"
+#include "sound/Sound.h"
+#include "town/Town.h"
+#include "world/World.h"
+
+namespace vemar {
+
+namespace {
+
+constexpr std::int32_t kTurnCap = 2000000000;
+
+bool inTownOrCastle(int place) { return place == kSiegeCastle || (place >= 1 && place <= 10); }
+
+// The place codes a spell leaves behind are acted on at once.
+bool actOnSpellRequest(Game& g) {
+  switch (g.currentPlace) {
+    case kToSpiritWorld: g.currentPlace = kSpiritWorld; break;
+    case kToYashabSquare:
+      g.currentPlace = kWorldMap;
+      g.stat(posX) = 19;
+      g.stat(posY) = 42;
+      break;
+    case kToWorldMap: g.currentPlace = kWorldMap; break;
+    case kToSiegeCastle: g.currentPlace = kSiegeCastle; break;
+    default: return false;
+  }
+  loadPlace(g);
+  return true;
+}
+
+std::string commandKey(std::string key) {
+  if (key == keycode::kUp) return "\r";
+  if (key == keycode::kDown) return "/";
+  if (key == keycode::kLeft) return ";";
+  if (key == keycode::kRight) return "'";
+  if (key.size() == 1) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+  return key;
+}
+
+}  // namespace
+
+void startTurn(Game& g) {
+  showStatusValue(g, 33, 5, g.stat(hitPoints));
+  showStatusValue(g, 35, 6, g.stat(magicPoints));
+  showStatusValue(g, 27, 9, g.stat(food));
+
+  if (g.persona.turnCount < kTurnCap) ++g.persona.turnCount;
+
+  g.con.setPixel(0, 0, 0);
+  drawView(g);
+
+  if (g.standingTile == 5 && (g.currentPlace == 2 || g.currentPlace == kSiegeCastle)) {
+    g.con.print("-- Burned --");
+    hurtFlash(g, 97, 3, 30);
+    int damage = g.random(100) - 5 * g.stat(wornArmour);
+    if (damage < 0) damage = 0;
+    g.stat(hitPoints) = static_cast<std::int16_t>(g.stat(hitPoints) - damage);
+    adventurerDeath(g);
+    showStatusValue(g, 33, 5, g.stat(hitPoints));
+  }
+
+  if (atTownEdge(g)) leavePlace(g);
+}
+
+void dispatchCommand(Game& g) {
+  Console& con = g.con;
+  int x = g.stat(posX), y = g.stat(posY);
+  const int t = tileAt(g, x, y);
+  g.stat(posX) = static_cast<std::int16_t>(x);
+  g.stat(posY) = static_cast<std::int16_t>(y);
+  // On the world map, once the adventurer has stood among trees, the
+  // settlements keep the narrow view.
+  if (!(g.currentPlace == kWorldMap && g.priorTile == 0 && t >= 6 && t <= 8)) {
+    g.priorTile = static_cast<std::int16_t>(t);
+  }
+
+  con.setColour(2);
+  con.print("\x10", End::Stay);
+  con.setColour(7);
+  const std::string key = commandKey(con.waitKey());
+
+  if (key == "\r" || key == "/" || key == ";" || key == "'") {
+    stepCommand(g, key);
+  } else if (key == " ") {
+    con.print("Pass");
+  } else if (key == "I") {
+    informPosition(g);
+  } else if (key == "L") {
+    con.print("Locate Position");
+    locatePosition(g);
+  } else if (key == "Q") {
+    quitAndSave(g);
+  } else if (key == "A") {
+    attackCommand(g);
+  } else if (key == "R") {
+    con.print("Ready weapon");
+    readyWeapon(g);
+  } else if (key == "W") {
+    con.print("Wear armour");
+    wearArmour(g);
+  } else if (key == "Z") {
+    con.print("Ztatus");
+    showZtatus(g);
+  } else if (key == "C") {
+    con.print("Cast");
+    castSpell(g);
+    if (actOnSpellRequest(g)) return;
+  } else if (key == "T") {
+    con.print("Transact");
+    transact(g);
+  } else if (key == "E") {
+    enter(g);
+  } else if (key == "M") {
+    musicCommand(g, 0);
+  } else if (key == "B") {
+    boardFrigate(g);
+  } else if (key == "F") {
+    fireCannon(g);
+  } else if (key == "X") {
+    if (g.currentPlace == kSpiritWorld) {
+      con.print("- NO EXIT HERE -");
+      errorTone(g);
+    } else if (g.currentPlace <= 10) {
+      exitFrigate(g);
+    } else {
+      exitDungeon(g);
+      if (g.currentPlace <= 10) loadPlace(g);
+    }
+  } else if (key == "J") {
+    jimmyLock(g);
+  } else if (key == "S") {
+    search(g);
+  } else if (key == "O") {
+    openDoor(g);
+  } else if (key == "G") {
+    getChest(g);
+  } else if (key == "K") {
+    klimbLadder(g);
+  } else if (key == "U") {
+    useCommand(g);
+  } else {
+    con.print("WHAT?");
+    errorTone(g);
+  }
+  if (g.placeJustLoaded) return;  // a new place starts with its own first turn
+  endTurn(g);
+}
+
+void endTurn(Game& g) {
+  if (g.currentPlace == kWizardKilled) questEnding(g);
+
+  monsterPhase(g);
+
+  const int place = g.currentPlace;
+  const std::int32_t turn = g.persona.turnCount;
+  if ((place <= 0 || place > 10) && (turn % 20 == 0 || place == kSiegeCastle)) spawnMonster(g);
+
+  if (turn % 30 == 0) {
+    if (g.stat(hitPoints) < g.stat(hitMaximum)) ++g.stat(hitPoints);
+    if (g.stat(magicPoints) < g.stat(wisdom)) ++g.stat(magicPoints);
+  }
+
+  if (inTownOrCastle(place) ? turn % 300 == 0 : turn % 68 == 0) --g.stat(food);
+  if (g.stat(food) < 0) {
+    g.stat(food) = 0;
+    g.con.print("-- Starving --");
+    hurtFlash(g, 97, 3, 30);
+    g.stat(hitPoints) = static_cast<std::int16_t>(g.stat(hitPoints) - g.random(30));
+    adventurerDeath(g);
+  }
+
+  if (g.stat(hitMaxRaises) < g.stat(experience) / 10) {
+    int raised = g.stat(hitMaximum) + g.random(13);
+    if (raised > 1999) raised = 1999;
+    g.stat(hitMaximum) = static_cast<std::int16_t>(raised);
+    ++g.stat(hitMaxRaises);
+  }
+
+  if (place == 9 && g.stat(facingOrLight) != 0) {
+    if (--g.stat(facingOrLight) == 0) g.priorTile = 2;  // the light is spent: darkness again
+  }
+}
+
+void runTurns(Game& g) {
+  for (;;) {
+    g.placeJustLoaded = false;
+    startTurn(g);
+    if (g.placeJustLoaded) continue;  // left a town: the world map's first turn
+    dispatchCommand(g);
+  }
+}
+
+void informPosition(Game& g) {
+  g.con.print("Inform Position");
+  if (g.currentPlace == kSpiritWorld) {
+    g.con.print("- Spirit world -");
+    return;
+  }
+  bool endsLine = true;
+  const std::string name = tileName(g, g.standingTile, endsLine);
+  if (!name.empty()) g.con.print(name, endsLine ? End::Line : End::Stay);
+}
+
+void locatePosition(Game& g) {
+  Console& con = g.con;
+  if (g.stat(hasSextant) != 1) {
+    con.print("- NO SEXTANT -");
+    errorTone(g);
+    return;
+  }
+  if (g.currentPlace == kSpiritWorld) {
+    con.print("- UNABLE TO LOCATE POSITION -");
+    errorTone(g);
+    return;
+  }
+  con.print("X:", End::Stay);
+  con.printNumber(g.stat(posX), End::Line);
+  con.print("Y:", End::Stay);
+  con.printNumber(g.stat(posY), End::Line);
+}
+
+void idleForever(Game& g) {
+  g.frozen = true;
+  for (;;) g.con.waitKey();
+}
+
+}  // namespace vemar

@@ -1,0 +1,8 @@
+// VEMARCNJ: the main game, started by the launcher.
+#include "core/Startup.h"
+#include "core/console/Console.h"
+
+int main(int argc, char** argv) {
+  auto con = vemar::Console::fromEnvironment("VEMARCNJ", argc, argv);
+  return vemar::runMainGame(*con);
+}
