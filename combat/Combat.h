@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace vemar {
+#include "core/Game.h"
 
-struct Game;
+namespace vemar {
 
 // The direction prompt. Moves (x, y) one cell (no wrapping) and leaves the
 // key in `directionKey`: "\r", "/", "'", ";" or "ERROR".
@@ -21,8 +21,16 @@ struct MonsterKind {
 };
 extern const MonsterKind MonsterKinds[10];
 const MonsterKind& kindByGlyph(int glyph);  // first row with that glyph; Balron if none
+// The besieged castle's garrison, loaded into slots 0..16 on arrival there;
+// slot 16 is the Wizard, who never moves.
+extern const MonsterSlot SiegeRoster[kMonsterSlots];
 void spawnMonster(Game& g);
 void monsterPhase(Game& g);  // movement, then the attacks
+// The two halves of the phase: every roaming slot takes its step (those that
+// reach the adventurer are queued in pendingAttacks), then the queued
+// attacks are resolved in order.
+void moveMonsters(Game& g);
+void resolveAttacks(Game& g);
 void adventurerDeath(Game& g);  // returns only while hitPoints >= 0
 
 // The adventurer's blows.

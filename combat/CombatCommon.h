@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers shared by the combat files: names in capitals, the view
+// cell of a direction, and guarded access to the tables that stats and
+// monster slots index (a damaged save must never send a read or a write
+// outside a table).
+
+#include <string>
+#include <string_view>
+
+#include "core/Game.h"
+
+namespace vemar::combat {
+
+// The game folds only the plain letters to capitals.
+inline std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// The readied weapon and worn armour as table positions; a number outside
+// the tables counts as bare hands or skin.
+inline int weaponNumber(const Game& g) {
+  const int w = g.stat(readiedWeapon);
+  return (w >= 0 && w < kWeaponKinds) ? w : 0;
+}
+inline int armourNumber(const Game& g) {
+  const int a = g.stat(wornArmour);
+  return (a >= 0 && a < kArmourKinds) ? a : 0;
+}
+
+// A square of a map: both coordinates 0..99 (a 40-wide level reads its
+// squares inside the same buffer).
+inline bool onMap(int x, int y) { return x >= 0 && x <= 99 && y >= 0 && y <= 99; }
+
+// The colour a TileCode is drawn in; codes past the catalogue are white.
+inline int tileColour(const Game& g, int tile) {
+  return (tile >= 0 && tile < kTileCodes) ? g.tileColours[static_cast<std::size_t>(tile)] : 15;
+}
+
+// One glyph at a view drawing position; a code past the glyph file is not
+// drawn.
+void drawViewGlyph(Game& g, int code, int x, int y, int colour);
+
+// Writes a TileCode into the map only on a square of the map.
+void putTile(Game& g, int x, int y, int tile);
+
+// The view cell next to the centre in the direction of a direction key.
+void viewCellOf(const std::string& directionKey, int& x, int& y);
+
+// Below ground: the square in front of the adventurer by `facingOrLight`
+// and the direction key that goes with it.
+void squareInFront(const Game& g, int& x, int& y, std::string& directionKey);
+
+}  // namespace vemar::combat

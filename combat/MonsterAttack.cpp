@@ -1,0 +1,159 @@
+// The monsters' side of a fight: the attacks gathered while they move and
+// while the view is drawn, resolved one by one against the adventurer's
+// agility, strength and armour; and the adventurer's death.
+#include "combat/Combat.h"
+
+#include "combat/CombatCommon.h"
+#include "core/Places.h"
+#include "core/TurnLoop.h"
+#include "core/View.h"
+#include "sound/Sound.h"
+
+namespace vemar {
+
+namespace {
+
+constexpr char kMagical = '*';
+constexpr int kBalronGlyph = 22;
+constexpr int kCastleWizardGlyph = 26;
+
+// The Wizard of the besieged castle stands at (34, 88) and strikes the
+// three squares north of him.
+bool beforeTheWizard(const Game& g) {
+  return g.currentPlace == kSiegeCastle && g.stat(posY) == 87 && g.stat(posX) >= 33 &&
+         g.stat(posX) <= 35;
+}
+
+void announceOrdinary(Game& g, const MonsterKind& kind) {
+  g.con.print(kind.name, End::Stay);
+  g.con.print(" attack ", End::Stay);
+  playTone(g, 240, 1, 45);
+  playTone(g, 169, 1, 40);
+}
+
+void announceMagical(Game& g, const MonsterKind& kind, int glyph) {
+  g.con.print(kind.name, End::Stay);
+  g.con.print(" magical attack ", End::Stay);
+  const bool balron = glyph == kBalronGlyph;
+  for (int i = 0; i < (balron ? 15 : 10); ++i) {
+    const int frequency = g.random(10) * 50 + 400;
+    const int note = g.random(50) + 55;
+    playTone(g, frequency, 1, note);
+  }
+  g.con.setBackground(g.random(15) + 1);
+  if (balron) {
+    playTone(g, 311, 18, 37);
+  } else {
+    playTone(g, 301, 18, 32);
+  }
+  g.con.setBackground(0);
+}
+
+// A blow that lands: armour may give way, then the defence roll is taken
+// from the damage roll and whatever is left comes off the hit points.
+void takeHit(Game& g, const MonsterKind& kind) {
+  g.con.print("-- HIT --", End::Line);
+  hurtFlash(g, 97, 3, 25);
+
+  const int worn = combat::armourNumber(g);
+  if (worn != 0 && g.random(100 * worn) == 0) {
+    g.con.print("-- ARMOUR DESTROYED --", End::Line);
+    playTone(g, 120, 1, 78);
+    playTone(g, 60, 1, 28);
+    --g.stat(armourCount + worn);
+    g.stat(wornArmour) = 0;
+    showStatusValue(g, 30, 13, 0, combat::upperCase(g.armourNames[0]));
+  }
+
+  const int armour = combat::armourNumber(g);
+  int defence = 5 * armour + 5;
+  // In the siege castle the Wizard's spell turns metal against its wearer:
+  // only bare skin protects.
+  if (g.currentPlace == kSiegeCastle) defence = armour == 0 ? 25 : 0;
+  if (g.random(110) < g.stat(strength)) defence *= 2;
+  defence = g.random(defence);
+
+  const int damage = g.random(kind.power) - defence;
+  if (damage > 0) g.stat(hitPoints) = static_cast<std::int16_t>(g.stat(hitPoints) - damage);
+  showStatusValue(g, 33, 5, g.stat(hitPoints));
+  adventurerDeath(g);
+}
+
+}  // namespace
+
+void resolveAttacks(Game& g) {
+  // The queue as the view left it; a "*" at its very end has no attacker.
+  const std::string queue = g.pendingAttacks;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    const bool magical = queue[i] == kMagical;
+    if (magical) {
+      ++i;
+      if (i >= queue.size()) break;  // a "*" with nothing after it
+    }
+    const int glyph = static_cast<unsigned char>(queue[i]);
+    const MonsterKind& kind = kindByGlyph(glyph);
+    if (magical) {
+      announceMagical(g, kind, glyph);
+    } else {
+      announceOrdinary(g, kind);
+    }
+    if (g.random(110) > g.stat(agility)) {
+      takeHit(g, kind);
+    } else {
+      g.con.print("- Missed -", End::Line);
+    }
+  }
+}
+
+void monsterPhase(Game& g) {
+  g.pendingAttacks.clear();
+  moveMonsters(g);
+  if (beforeTheWizard(g)) g.pendingAttacks += static_cast<char>(kCastleWizardGlyph);
+  const bool town = g.currentPlace >= 1 && g.currentPlace <= 10;
+  if (g.pendingAttacks.empty() || town) return;
+  // The view shows the monsters where they now stand; wizards and Balrons
+  // in it may add their magical attacks to the queue.
+  drawView(g);
+  resolveAttacks(g);
+}
+
+void adventurerDeath(Game& g) {
+  if (g.stat(hitPoints) >= 0) return;
+  g.frozen = true;
+
+  Console& con = g.con;
+  con.clearTextWindow();
+  con.print(combat::upperCase(g.persona.adventurerName) + " IS DEAD", End::Line);
+
+  // The panel's values go blank; the dead have no points.
+  const int row = con.cursorRow();
+  const int column = con.cursorColumn();
+  con.setWholeScreenWindow();
+  struct Blank {
+    int row, column;
+    const char* text;
+  };
+  constexpr Blank kBlanks[] = {
+      {5, 33, " DEAD"},   {6, 36, "  "},        {7, 34, "     "},      {9, 28, "       "},
+      {10, 28, "       "}, {12, 30, "          "}, {13, 30, "       "},
+  };
+  for (const Blank& b : kBlanks) {
+    con.locate(b.row, b.column);
+    con.print(b.text, End::Stay);
+  }
+  con.setTextWindow(17, 25);
+  con.locate(row, column);
+
+  // The adventurer's figure leaves the view: the ground under him shows.
+  int x = g.stat(posX);
+  int y = g.stat(posY);
+  const int tile = tileAt(g, x, y);
+  g.stat(posX) = static_cast<std::int16_t>(x);
+  g.stat(posY) = static_cast<std::int16_t>(y);
+  combat::drawViewGlyph(g, tile, kViewCentreX, kViewCentreY, combat::tileColour(g, tile));
+
+  if (g.stat(musicOn) == 1) startSong(con, "death");
+  idleForever(g);
+}
+
+}  // namespace vemar
