@@ -1,0 +1,16 @@
+#pragma once
+// The glyph source (data/glyphs.txt): 68 blocks "glyph N name" of 16 rows of
+// 16 characters, '#' a set pixel and '.' a clear one.
+
+#include <string>
+
+#include "core/glyphs/GlyphTable.h"
+#include "tools/SourceText.h"
+
+namespace vemar {
+
+// Reads the whole source into `table`. On a fault returns false with the
+// first fault found; `table` is then left as it was.
+bool parseGlyphSource(const std::string& text, GlyphTable& table, SourceFault& fault);
+
+}  // namespace vemar
