@@ -1,0 +1,229 @@
+// The Transact command: who stands on the square the adventurer addresses,
+// and what they say or sell.
+#include <string>
+
+#include "combat/Combat.h"
+#include "core/Game.h"
+#include "core/Places.h"
+#include "core/View.h"
+#include "sound/Sound.h"
+#include "town/Town.h"
+#include "town/TownCommon.h"
+
+namespace vemar {
+
+namespace {
+
+const std::string kDispellingClue =
+    "DISPELLINGCombine the letters in this way: Kehol, Fire, Mysti, Deceit, and Water.|";
+
+bool isRoyalSquare(int place, int x, int y) {
+  return (place == 1 && x == 50 && y == 11) || (place == 2 && y == 35 && (x == 63 || x == 75));
+}
+
+bool isPerson(int tile) {
+  return (tile >= 10 && tile <= 14) || (tile >= 17 && tile <= 22) || tile == 24 || tile == 25;
+}
+
+// The first service whose square is the target runs its exchange.
+bool runService(Game& g, int x, int y) {
+  const auto& d = g.placeData;
+  auto at = [&](int entry) { return d[static_cast<std::size_t>(entry)] == x && d[static_cast<std::size_t>(entry) + 1] == y; };
+  if (at(4)) return foodCounter(g), true;
+  if (at(8)) return weaponsmith(g), true;
+  if (at(26)) return armourer(g), true;
+  if (at(36)) return inn(g), true;
+  if (at(42)) return temple(g), true;
+  if (at(96)) return seer(g), true;
+  if (at(46)) return shipwright(g), true;
+  if (storeKeeperAt(g, x, y)) return generalStore(g), true;
+  if (g.currentPlace == 9 && x == 62 && y == 77) return healer(g), true;
+  return false;
+}
+
+}  // namespace
+
+bool storeKeeperAt(const Game& g, int x, int y) {
+  const int e = g.placeData[52];
+  if (e < 0) return townsfolkAt(g, -e, x, y);
+  return e == x && g.placeData[53] == y;
+}
+
+bool townsfolkAt(const Game& g, int row, int x, int y) {
+  if (row < 0 || row >= kRoamingSlots) return false;
+  const MonsterSlot& m = g.monsters[static_cast<std::size_t>(row)];
+  return m.used() && m.x == x && m.y == y;
+}
+
+bool speakerAt(const Game& g, int k, int x, int y) {
+  const int e = g.placeData[static_cast<std::size_t>(56 + 2 * k)];
+  if (e > 0) return e == x && g.placeData[static_cast<std::size_t>(57 + 2 * k)] == y;
+  return townsfolkAt(g, -e, x, y);
+}
+
+void transact(Game& g) {
+  Console& con = g.con;
+  const int place = g.currentPlace;
+  int x = g.stat(posX), y = g.stat(posY);
+  if (place <= 10) {
+    std::string key;
+    askDirection(g, x, y, key);
+    if (key == "ERROR") return;
+  } else {
+    switch (g.stat(facingOrLight)) {
+      case 0: --y; break;
+      case 1: ++y; break;
+      case 2: ++x; break;
+      case 3: --x; break;
+      default: break;
+    }
+  }
+
+  const bool royal = isRoyalSquare(place, x, y);
+  if (royal && g.stat(musicOn) == 1) startSong(con, "king");
+
+  con.print("");
+  const int tile = tileAt(g, x, y);
+
+  if (place == 1 && townsfolkAt(g, 7, x, y)) {
+    if (g.stat(food) < 100) {
+      con.print(
+          "Thou doest seem short on supplies, my   lord.  Here, have some of ours with the King's "
+          "compliments.");
+      g.stat(food) = 100;
+    } else {
+      con.print("Soup's on!");
+    }
+    return;
+  }
+  if (place == 6 && townsfolkAt(g, 13, x, y)) g.stat(clueStage) = 1;
+
+  if (place < 1 || place > 10) {
+    transactOutside(g, tile);
+    return;
+  }
+
+  if (runService(g, x, y)) return;
+
+  std::string& clueText = g.placeTexts[45];
+  const bool spliced = place == 3 && x == 22 && y == 78 && g.stat(clueStage) == 255;
+  if (spliced) clueText = clueText.substr(0, 47) + kDispellingClue + clueText;
+
+  if (place == 9 && x == 9 && y == 51) {
+    const MonsterSlot& walker = g.monsters[3];
+    con.print("");
+    con.print(std::to_string(walker.x) + "," + std::to_string(walker.y));
+    return;
+  }
+
+  bool spoke = false;
+  for (int k = 0; k < 10; ++k) {
+    if (speakerAt(g, k, x, y)) {
+      con.print(g.placeTexts[static_cast<std::size_t>(28 + k)]);
+      spoke = true;
+    }
+  }
+  for (int k = 10; k < 20; ++k) {
+    if (speakerAt(g, k, x, y)) {
+      keywordDialogue(g, k, royal);
+      spoke = true;
+    }
+  }
+
+  if (place == 1 && tile >= 14 && tile <= 22) {
+    con.print("- NO ONE THERE -");
+    errorTone(g);
+    return;
+  }
+
+  // The clue was lent for this one conversation.
+  if (spliced && clueText.size() >= 129) clueText = clueText.substr(129);
+  if (g.stat(clueStage) == 255) g.stat(clueStage) = 0;
+  if (spoke) return;
+
+  if (isPerson(tile)) {
+    const int r = g.random(3);
+    if (r == 0) {
+      con.print("Hello.");
+    } else if (r == 1) {
+      con.print(g.placeTexts[0]);
+    } else if (place == 4 && g.random(2) == 0 && g.stat(wornArmour) < 3) {
+      con.print("Peasant!");
+    } else {
+      con.print(g.placeTexts[1]);
+    }
+  } else {
+    con.print("- NO ONE THERE -");
+    errorTone(g);
+  }
+  if (g.stat(clueStage) == 255) g.stat(clueStage) = 0;
+}
+
+void transactOutside(Game& g, int tile) {
+  Console& con = g.con;
+  if (tile == 26 && g.stat(posY) <= 50) {
+    con.print("The corpse of Queen Osmae");
+  } else if (tile == 26 && g.stat(posY) >= 52) {
+    con.print("The corpse of King Ormac");
+  } else if (tile == 10 || tile == 11) {
+    con.print("Help me!");
+  } else if ((tile >= 12 && tile <= 14) || (tile >= 17 && tile <= 22)) {
+    static const char* const threats[3] = {"Die scum!", "Death to Vemar!", "Prepare to die!"};
+    con.print(threats[g.random(3)]);
+  } else {
+    con.print("- NO ONE THERE -");
+    errorTone(g);
+  }
+}
+
+void keywordDialogue(Game& g, int speaker, bool royal) {
+  Console& con = g.con;
+  const std::string& text = g.placeTexts[static_cast<std::size_t>(28 + speaker)];
+  const std::string greeting = text.substr(0, text.find('|'));
+  const bool alien = g.currentPlace == 10 && speaker == 10;
+  con.print(greeting);
+  if (royal && g.currentPlace == 1) {
+    con.print("");
+    con.print("Welcome, " + g.persona.adventurerName + ".");
+  }
+  for (;;) {
+    con.setColour(2);
+    con.print(">", End::Stay);
+    con.setColour(7);
+    const std::string word = upperCase(con.inputLine(""));
+    if (word.empty() || word == "BYE") break;
+    if (word == "LOOK") {
+      con.print(greeting);
+      continue;
+    }
+    const std::size_t at = text.find("|" + word);
+    if (at != std::string::npos) {
+      const std::size_t start = at + 1 + word.size();
+      const std::size_t end = text.find('|', start);
+      con.print(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    } else if (royal && word == "NO") {
+      con.print("Let me heal thy wounds.");
+      for (int i = 0; i < 15; ++i) {
+        const int frequency = 300 + 100 * g.random(10);
+        playTone(g, frequency, 1, 75 + g.random(30));
+      }
+      con.setBackground(9);
+      playTone(g, 300, 18, 30);
+      con.setBackground(0);
+      g.stat(hitPoints) = g.stat(hitMaximum);
+      showStatusValue(g, 33, 5, g.stat(hitPoints));
+    } else {
+      con.print(alien ? "Zz-bfath mits phttz." : "With that I can not help thee.");
+    }
+  }
+  if (alien) {
+    con.print("Kr shlabitz.");
+  } else if (royal && g.currentPlace == 1) {
+    con.print("Fare thee well, my friend.");
+  } else {
+    con.print("Good bye.");
+  }
+  if (royal && g.stat(musicOn) == 1) playPlaceMusic(g);
+}
+
+}  // namespace vemar
