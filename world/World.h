@@ -25,4 +25,15 @@ void useCommand(Game& g);
 
 [[noreturn]] void questEnding(Game& g);
 
+// Pieces of the ending, on their own so that they can be checked.
+// The king's words as they scroll past: 40 blanks, the speech, 40 blanks.
+std::string kingsSpeech(const std::string& adventurerName);
+// One cell of the view for a red flash of the ending (column 0..8, row
+// 0..6): never the centre column, never the bottom row.
+struct ViewCell {
+  int column;
+  int row;
+};
+ViewCell endingFlashCell(Game& g);
+
 }  // namespace vemar

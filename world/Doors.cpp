@@ -1,0 +1,152 @@
+#include "world/World.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "combat/Combat.h"
+#include "core/Game.h"
+#include "core/View.h"
+#include "sound/Sound.h"
+
+namespace vemar {
+
+namespace {
+
+constexpr int kClosedDoor = 15;
+constexpr int kLockedDoor = 16;
+constexpr int kOpenedDoor = 9;
+constexpr int kChest = 2;
+constexpr int kGround = 3;
+
+// The door commands find their door as if every map were 100 squares wide,
+// below ground too. A target off the map's edge (column or row -1 or 100)
+// holds no door, and nothing outside the map is ever read or written.
+std::uint8_t* doorSquare(Game& g, int x, int y) {
+  if (x < 0 || x > 99 || y < 0 || y > 99) return nullptr;
+  return &g.map[static_cast<std::size_t>(y * 100 + x)];
+}
+
+bool isDoor(const std::uint8_t* square) {
+  return square != nullptr && (*square == kClosedDoor || *square == kLockedDoor);
+}
+
+void openUp(Game& g, std::uint8_t* square) {
+  *square = kOpenedDoor;
+  playTone(g, 30000, 2, 50);
+  drawView(g);
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+int capGold(int amount) { return std::min(amount, 30000); }
+
+void addOne(std::int16_t& count) {
+  if (count < 32767) ++count;
+}
+
+}  // namespace
+
+void jimmyLock(Game& g) {
+  g.con.print("Jimmy lock");
+  if (g.stat(keys) <= 0) {
+    g.con.print("- NO KEYS -");
+    errorTone(g);
+    return;
+  }
+  int x = g.stat(posX);
+  int y = g.stat(posY);
+  std::string key;
+  askDirection(g, x, y, key);
+  if (key == "ERROR") return;
+  std::uint8_t* square = doorSquare(g, x, y);
+  if (!isDoor(square)) {
+    g.con.print("- NO DOOR THERE -");
+    errorTone(g);
+    return;
+  }
+  // A key opens a closed door as well as a locked one, and is used up either way.
+  g.stat(keys) = static_cast<std::int16_t>(g.stat(keys) - 1);
+  openUp(g, square);
+}
+
+void openDoor(Game& g) {
+  g.con.print("Open door");
+  int x = g.stat(posX);
+  int y = g.stat(posY);
+  std::string key;
+  askDirection(g, x, y, key);
+  if (key == "ERROR") return;
+  std::uint8_t* square = doorSquare(g, x, y);
+  if (!isDoor(square)) {
+    g.con.print("- NO DOOR THERE -");
+    errorTone(g);
+    return;
+  }
+  if (*square == kLockedDoor) {
+    g.con.print("- LOCKED -");
+    errorTone(g);
+    return;
+  }
+  openUp(g, square);
+}
+
+void search(Game& g) {
+  g.con.print("Search");
+  const std::string word = upperCase(g.con.inputLine("SEARCH FOR - "));
+  const int x = g.stat(posX);
+  const int y = g.stat(posY);
+  if (word == "TREOWTH" && g.currentPlace == 4 && x == 18 && y == 84) {
+    // The book's words run on into the second line of the window.
+    g.con.print(
+        "The book reads: \"The truth spell        'Aletheia' requires infinite M.P.\"");
+  } else if (word == "EMARA" && g.currentPlace == kSpiritWorld && x == 13 && y == 5 &&
+             g.stat(weaponCount + 9) == 0) {
+    g.con.print("-- FOUND EMARA --");
+    g.stat(weaponCount + 9) = 1;
+  } else {
+    g.con.print("- NOT FOUND -");
+    errorTone(g);
+  }
+}
+
+void getChest(Game& g) {
+  g.con.print("Get ", End::Stay);
+  if (g.currentPlace <= 10 || g.standingTile != kChest) {
+    g.con.newLine();
+    g.con.print("- NOTHING THERE -");
+    errorTone(g);
+    return;
+  }
+  g.con.print("chest");
+
+  // The emptied chest leaves bare ground (the level is 40 squares wide).
+  g.standingTile = kGround;
+  const int at = g.stat(posY) * 40 + g.stat(posX);
+  if (at >= 0 && at < kMapBytes) g.map[static_cast<std::size_t>(at)] = kGround;
+
+  // Deeper chests hold more.
+  const int level = std::clamp<int>(g.dungeonLevel, 1, 10);
+  const int found = g.random(15 * level);
+  g.con.print("You find", End::Stay);
+  g.con.printNumber(found);
+  g.con.print("gold");
+  g.stat(gold) = static_cast<std::int16_t>(capGold(g.stat(gold) + found));
+  showStatusValue(g, 27, 10, g.stat(gold));
+
+  if (g.random(1100 - 100 * level) != 0) return;
+  if (g.random(2) == 0) {
+    const int w = 1 + g.random(8);  // never bare hands, never Emara
+    g.con.print(std::string("and a") + (w == 4 ? "n" : "") + " " +
+                g.weaponNames[static_cast<std::size_t>(w)]);
+    addOne(g.stat(weaponCount + w));
+  } else {
+    const int a = 1 + g.random(4);  // never bare skin
+    g.con.print("and some " + g.armourNames[static_cast<std::size_t>(a)] + " armour");
+    addOne(g.stat(armourCount + a));
+  }
+}
+
+}  // namespace vemar

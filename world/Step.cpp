@@ -1,0 +1,100 @@
+#include "world/World.h"
+
+#include "core/Game.h"
+#include "core/Places.h"
+#include "core/View.h"
+#include "sound/Sound.h"
+
+namespace vemar {
+
+namespace {
+
+struct Heading {
+  const char* key;       // the plain key the main loop hands over
+  const char* word;      // printed for a step or a sail
+  const char* faceWord;  // printed for a turn below ground
+  int facing;            // 0 north, 1 south, 2 east, 3 west
+  int dx, dy;
+};
+
+constexpr Heading kHeadings[] = {
+    {"\r", "North", "Face north", 0, 0, -1},
+    {"/", "South", "Face south", 1, 0, 1},
+    {"'", "East", "Face east", 2, 1, 0},
+    {";", "West", "Face west", 3, -1, 0},
+};
+
+const Heading* headingOf(const std::string& key) {
+  std::string plain = key;
+  // The arrows mean the same as their plain keys, wherever they come from.
+  if (key == keycode::kUp) plain = "\r";
+  if (key == keycode::kDown) plain = "/";
+  if (key == keycode::kRight) plain = "'";
+  if (key == keycode::kLeft) plain = ";";
+  for (const Heading& h : kHeadings) {
+    if (plain == h.key) return &h;
+  }
+  return nullptr;
+}
+
+// The map is round: one step past column 99 is column 0, and so on.
+int wrapped(int v) {
+  if (v < 0) return v + 100;
+  if (v > 99) return v - 100;
+  return v;
+}
+
+bool aboard(const Game& g) { return g.stat(frigateX) == 255; }
+
+// Who may enter a square of TileCode t, on foot or aboard.
+bool mayEnter(const Game& g, int t) {
+  const int place = g.currentPlace;
+  if (aboard(g)) return t == 5;  // the frigate sails on water only
+  if ((t >= 0 && t <= 3) || (t >= 6 && t <= 9)) return true;
+  if (t == 4) return place > 10;  // fountains block the way above ground
+  if (t == 5) return place == 2 || place == kSiegeCastle;  // fire burns but can be crossed
+  if (t == 28) return place == kWorldMap;  // walking onto the frigate to board her
+  return false;
+}
+
+}  // namespace
+
+void stepCommand(Game& g, const std::string& directionKey) {
+  const Heading* h = headingOf(directionKey);
+  if (h == nullptr) {
+    g.con.print("WHAT?");
+    errorTone(g);
+    return;
+  }
+
+  int nx = g.stat(posX);
+  int ny = g.stat(posY);
+  if (aboard(g)) g.con.print("Sail ", End::Stay);
+
+  if (g.currentPlace <= 10 || g.stat(facingOrLight) == h->facing) {
+    g.con.print(h->word);
+    nx = wrapped(nx + h->dx);
+    ny = wrapped(ny + h->dy);
+  } else {
+    // Below ground a new direction first turns the adventurer round.
+    blankView(g);
+    g.con.print(h->faceWord);
+    g.stat(facingOrLight) = static_cast<std::int16_t>(h->facing);
+  }
+
+  const int t = tileAt(g, nx, ny);
+  g.standingTile = static_cast<std::int16_t>(t);
+  if (mayEnter(g, t)) {
+    g.stat(posX) = static_cast<std::int16_t>(nx);
+    g.stat(posY) = static_cast<std::int16_t>(ny);
+    return;
+  }
+
+  g.con.print("- BLOCKED -");
+  errorTone(g);
+  g.standingTile = static_cast<std::int16_t>(tileAtCopy(g, g.stat(posX), g.stat(posY)));
+  // A held-down key must not go on banging against the obstacle.
+  g.con.flushKeys();
+}
+
+}  // namespace vemar
