@@ -204,6 +204,11 @@ class Console {
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.
   void finish(const std::string& stateText);
+  // Everything printed so far, as the transcript has it (UTF-8, a line
+  // break where a line ends, the cursor moves or a line wraps). Kept by
+  // every console, for tests; independent of VEMAR_TRANSCRIPT.
+  const std::string& transcript() const;
+
   // Lines also written to standard output (the closing lines of the game,
   // which a window would take with it when it closes).
   void echoToStdout(const std::string& line);
