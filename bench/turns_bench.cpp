@@ -1,0 +1,61 @@
+// Headless turns on the world map: a long random walk with the monsters
+// moving and the view drawn every turn.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Game.h"
+#include "core/Persona.h"
+#include "core/Startup.h"
+
+namespace fs = std::filesystem;
+
+namespace vemar {
+namespace {
+
+void BM_WorldMapTurns(benchmark::State& state) {
+  const int turns = static_cast<int>(state.range(0));
+  const fs::path scratch = fs::temp_directory_path() / "vemar-bench-turns";
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  for (const auto& e : fs::directory_iterator(VEMAR_GAME_DIR)) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), scratch / e.path().filename());
+  }
+  const fs::path home = fs::current_path();
+  fs::current_path(scratch);
+
+  // A hardy adventurer who will not die on the way, with 5000 turns behind
+  // him so that more than thieves come out.
+  Persona p;
+  p.adventurerName = "Walker";
+  p.stats[posY] = 2;
+  p.stats[hitPoints] = 30000;
+  p.stats[hitMaximum] = 30000;
+  p.stats[food] = 30000;
+  p.stats[agility] = 200;
+  p.stats[hitMaxRaises] = 1;
+  p.turnCount = 20000;
+  std::string error;
+  writePersonaFile("persona.dat", p, error);
+
+  Random dice(7);
+  const char* steps[4] = {"<Up>", "<Down>", "<Left>", "<Right>"};
+  std::string script;
+  for (int i = 0; i < turns; ++i) script += steps[dice.below(4)];
+
+  for (auto _ : state) {
+    std::ofstream("link.dat") << " 1 \r\n";
+    auto con = Console::headless(script, 1);
+    benchmark::DoNotOptimize(runMainGame(*con));
+  }
+  state.SetItemsProcessed(state.iterations() * turns);
+  state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations() * turns),
+                                                 benchmark::Counter::kIsRate);
+  fs::current_path(home);
+  fs::remove_all(scratch);
+}
+BENCHMARK(BM_WorldMapTurns)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vemar

@@ -1,0 +1,42 @@
+#pragma once
+// Runs a program of the game headless in a scratch copy of the game folder,
+// through the automation interface, and hands back what it showed and left.
+
+#include <map>
+#include <string>
+
+namespace vemar::test {
+
+struct Scenario {
+  // A fresh folder holding a copy of every file of the game folder.
+  Scenario();
+  ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
+
+  std::string path(const std::string& name) const;
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  void remove(const std::string& name) const;
+
+  // Runs `program` ("VEMARCNJ", "launcher") with the key script and seed;
+  // extra environment variables may be given. Returns the exit code.
+  int run(const std::string& program, const std::string& keys, unsigned seed = 1,
+          const std::map<std::string, std::string>& environment = {});
+
+  // What the last run left behind.
+  std::string transcript;
+  std::string stdoutText;
+  std::map<std::string, std::string> state;  // VEMAR_STATE lines, name -> the rest
+  std::string screenshotPath() const { return path("screen.png"); }
+
+  std::string dir;
+};
+
+// A persona.dat for a fresh adventurer (the launcher's starting figures),
+// with stats changed as given: index -> value.
+std::string freshPersona(const std::string& name = "Bob",
+                         const std::map<int, int>& changes = {}, int turnCount = 0);
+
+}  // namespace vemar::test
