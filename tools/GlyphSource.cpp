@@ -113,4 +113,12 @@ bool parseGlyphSource(const std::string& text, GlyphTable& table, SourceFault& f
   return true;
 }
 
+bool compileGlyphSource(const std::string& text, const std::string&, std::string& output,
+                        SourceFault& fault) {
+  GlyphTable table;
+  if (!parseGlyphSource(text, table, fault)) return false;
+  output = glyphFileImage(table);
+  return true;
+}
+
 }  // namespace vemar

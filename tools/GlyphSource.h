@@ -13,4 +13,8 @@ namespace vemar {
 // first fault found; `table` is then left as it was.
 bool parseGlyphSource(const std::string& text, GlyphTable& table, SourceFault& fault);
 
+// fntc's work: the source's text into the image of vemar.FNT.
+bool compileGlyphSource(const std::string& text, const std::string& path, std::string& output,
+                        SourceFault& fault);
+
 }  // namespace vemar

@@ -200,4 +200,18 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
   return true;
 }
 
+bool compileMapSource(const std::string& text, const std::string& path, std::string& output,
+                      SourceFault& fault) {
+  PlaceMap map;
+  if (!parseMapSource(text, map, fault)) return false;
+  int named = 0;
+  if (placeNumberFromFileName(path, ".map", named) && named != map.place) {
+    fault = {map.placeLine, "the file is named for place " + std::to_string(named) + " but draws place " +
+                                std::to_string(map.place)};
+    return false;
+  }
+  output.assign(map.bytes.begin(), map.bytes.end());
+  return true;
+}
+
 }  // namespace vemar

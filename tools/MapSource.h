@@ -24,4 +24,9 @@ char mapLegendChar(int place, int code);
 // Reads a whole map source. On a fault returns false with the first fault found.
 bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault);
 
+// mapc's work: the source's text into the 10000 bytes of place<n>.dat. A
+// source whose file name is place<n>.map must draw place n.
+bool compileMapSource(const std::string& text, const std::string& path, std::string& output,
+                      SourceFault& fault);
+
 }  // namespace vemar

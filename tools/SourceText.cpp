@@ -133,25 +133,30 @@ bool placeNumberFromFileName(const std::string& path, const std::string& extensi
 }
 
 int runCompiler(int argc, char** argv, const char* usage, const CompileFunction& compile) {
+  return runCompiler(argc, argv, usage, compile, std::cerr);
+}
+
+int runCompiler(int argc, char** argv, const char* usage, const CompileFunction& compile,
+                std::ostream& errors) {
   if (argc != 3) {
-    std::cerr << "usage: " << usage << "\n";
+    errors << "usage: " << usage << "\n";
     return 1;
   }
   const std::string source = argv[1];
   const std::string target = argv[2];
   std::string text, error;
   if (!readWholeFile(source, text, error)) {
-    std::cerr << error << "\n";
+    errors << error << "\n";
     return 1;
   }
   std::string output;
   SourceFault fault;
   if (!compile(text, source, output, fault)) {
-    std::cerr << faultMessage(source, fault) << "\n";
+    errors << faultMessage(source, fault) << "\n";
     return 1;
   }
   if (!writeFileWhole(target, output, error)) {
-    std::cerr << error << "\n";
+    errors << error << "\n";
     return 1;
   }
   return 0;

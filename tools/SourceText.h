@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,8 @@ bool placeNumberFromFileName(const std::string& path, const std::string& extensi
 using CompileFunction = std::function<bool(const std::string& text, const std::string& path,
                                            std::string& output, SourceFault& fault)>;
 int runCompiler(int argc, char** argv, const char* usage, const CompileFunction& compile);
+// The same, with the messages going to `errors`.
+int runCompiler(int argc, char** argv, const char* usage, const CompileFunction& compile,
+                std::ostream& errors);
 
 }  // namespace vemar

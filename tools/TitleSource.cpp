@@ -84,4 +84,12 @@ std::string titleFileImage(const std::vector<TitlePoint>& points) {
   return out;
 }
 
+bool compileTitleSource(const std::string& text, const std::string&, std::string& output,
+                        SourceFault& fault) {
+  std::vector<TitlePoint> points;
+  if (!parseTitleSource(text, points, fault)) return false;
+  output = titleFileImage(points);
+  return true;
+}
+
 }  // namespace vemar

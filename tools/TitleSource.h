@@ -25,4 +25,8 @@ bool parseTitleSource(const std::string& text, std::vector<TitlePoint>& points, 
 // the last repeated until there are 2100. `points` holds 1..2100 points.
 std::string titleFileImage(const std::vector<TitlePoint>& points);
 
+// titlec's work: the source's text into the 8400 bytes of title.dat.
+bool compileTitleSource(const std::string& text, const std::string& path, std::string& output,
+                        SourceFault& fault);
+
 }  // namespace vemar

@@ -67,6 +67,21 @@ std::string lowered(std::string s) {
   return s;
 }
 
+// The entries that take numbers.
+bool isNumberEntry(const std::string& name) {
+  for (const NamedSquare& s : kNamedSquares) {
+    if (name == s.name) return true;
+  }
+  for (const NamedAmounts& n : kNamedAmounts) {
+    if (name == n.name) return true;
+  }
+  for (const char* other : {"place", "arrival", "edges", "weaponsmith.price", "armourer.price", "store.square",
+                            "store.walker", "speaker", "inhabitant", "data"}) {
+    if (name == other) return true;
+  }
+  return false;
+}
+
 // Who set a PlaceData, PlaceTexts or inhabitant slot, so that a second
 // setting can name the first.
 struct SetBy {
@@ -222,7 +237,10 @@ bool TownReader::entry(const std::string& raw) {
     return textEntry(label, textIndex, value);
   }
 
-  if (end < body.size() && body[end] == ':') return fail("unknown text entry '" + name + ":'");
+  if (end < body.size() && body[end] == ':') {
+    if (isNumberEntry(name)) return fail("'" + name + "' takes numbers, not a text");
+    return fail("unknown text entry '" + name + ":'");
+  }
   std::vector<std::string> values = wordsOf(body.substr(end));
   return numberEntry(name, values);
 }
@@ -540,6 +558,21 @@ bool compileTownSource(const std::string& text, TownSource& source, std::string&
   }
   source = parsed;
   cit = scrambleCit(std::move(plain));
+  return true;
+}
+
+bool compileTownFile(const std::string& text, const std::string& path, std::string& output,
+                     SourceFault& fault) {
+  TownSource town;
+  std::string cit;
+  if (!compileTownSource(text, town, cit, fault)) return false;
+  int named = 0;
+  if (placeNumberFromFileName(path, ".town", named) && named != town.place) {
+    fault = {town.placeLine, "the file is named for place " + std::to_string(named) + " but describes place " +
+                                 std::to_string(town.place)};
+    return false;
+  }
+  output = std::move(cit);
   return true;
 }
 

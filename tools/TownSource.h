@@ -48,4 +48,9 @@ std::string citText(const TownFile& town);
 // bytes scrambled by scrambleCit); a file over 10000 bytes is a fault too.
 bool compileTownSource(const std::string& text, TownSource& source, std::string& cit, SourceFault& fault);
 
+// citc's work: the same, for a source whose file name (place<n>.town) must
+// agree with the place it describes.
+bool compileTownFile(const std::string& text, const std::string& path, std::string& output,
+                     SourceFault& fault);
+
 }  // namespace vemar
