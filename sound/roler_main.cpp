@@ -1,0 +1,162 @@
+// roler: the game's music player.
+//
+//   roler NAME                  play the song NAME on this user's music service
+//                               (started when none runs) and return at once
+//   roler --stop | --quit       stop the song | end the service
+//   roler --service             be the music service (started by roler itself)
+//   roler --render SONG OUT.wav write one pass of a song to a WAV file; SONG
+//                               is a song's name or a .song file
+//   roler --check FILE...       read song files and report their faults
+//
+// Under VEMAR_DISPLAY=headless no service is started: the song is checked
+// and nothing sounds.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/console/MusicLink.h"
+#include "sound/MusicService.h"
+#include "sound/Song.h"
+#include "sound/SongPlayer.h"
+
+namespace {
+
+using namespace vemar;
+
+constexpr int kRenderRate = 44100;
+// A song of a moment is rendered with a little time for its last notes to fade.
+constexpr double kRenderTail = 1.0;
+
+std::string programPath() {
+  std::vector<char> buffer(4096);
+  const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  if (n <= 0) return "roler";
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string programFolder() {
+  const std::string path = programPath();
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool headless() {
+  const char* display = std::getenv("VEMAR_DISPLAY");
+  return display != nullptr && std::string(display) == "headless";
+}
+
+int usage() {
+  std::cerr << "usage: roler NAME | --stop | --quit | --service | --render SONG OUT.wav | "
+               "--check FILE...\n";
+  return 2;
+}
+
+// The song NAME from the game folder, checked.
+std::optional<Song> gameSong(const std::string& name) {
+  if (!isSongName(name)) {
+    std::cerr << "roler: no such song: " << name << "\n";
+    return std::nullopt;
+  }
+  std::string why;
+  auto song = loadSongFile(programFolder() + "/" + name + ".song", why);
+  if (!song) std::cerr << "roler: " << why << "\n";
+  return song;
+}
+
+int play(const std::string& name) {
+  if (!gameSong(name)) return 1;
+  if (headless()) return 0;
+  MusicServiceClient client;
+  std::string why;
+  if (!client.connect(why)) {
+    if (!startMusicService(programPath(), why) || !client.connect(why)) {
+      std::cerr << "roler: " << why << "\n";
+      return 1;
+    }
+  }
+  std::string answer;
+  if (!client.ask("play " + name, answer)) {
+    std::cerr << "roler: the music service did not answer\n";
+    return 1;
+  }
+  if (answer == "ok silent") {
+    std::cerr << "roler: no audio device: the music is silent\n";
+    return 0;
+  }
+  if (answer.rfind("ok", 0) == 0) return 0;
+  std::cerr << "roler: " << answer << "\n";
+  return 1;
+}
+
+int request(const char* line) {
+  MusicServiceClient client;
+  std::string why, answer;
+  if (!client.connect(why)) return 0;  // no service: nothing to stop or end
+  if (!client.ask(line, answer) || answer.rfind("ok", 0) != 0) {
+    std::cerr << "roler: the music service did not answer\n";
+    return 1;
+  }
+  return 0;
+}
+
+int service() {
+  MusicServiceOptions o;
+  o.directory = musicServiceDirectory();
+  o.songFolder = programFolder();
+  o.idleSeconds = idleSecondsFromEnvironment();
+  o.audio = audioFromEnvironment();
+  std::string why;
+  const int status = runMusicService(o, why);
+  if (status != 0) std::cerr << "roler: " << why << "\n";
+  return status;
+}
+
+int render(const std::string& which, const std::string& out) {
+  std::optional<Song> song;
+  if (which.find('/') != std::string::npos || which.ends_with(".song")) {
+    std::string why;
+    song = loadSongFile(which, why);
+    if (!song) std::cerr << "roler: " << why << "\n";
+  } else {
+    song = gameSong(which);
+  }
+  if (!song) return 1;
+  const auto samples = renderSong(*song, kRenderRate, song->loops ? 0.0 : kRenderTail);
+  std::string why;
+  if (!writeWav(out, samples, kRenderRate, why)) {
+    std::cerr << "roler: " << why << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int check(const std::vector<std::string>& files) {
+  int faults = 0;
+  for (const std::string& f : files) {
+    std::string why;
+    if (!loadSongFile(f, why)) {
+      std::cerr << why << "\n";
+      ++faults;
+    }
+  }
+  return faults == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return usage();
+  const std::string& first = args[0];
+  if (first == "--service" && args.size() == 1) return service();
+  if (first == "--stop" && args.size() == 1) return request("stop");
+  if (first == "--quit" && args.size() == 1) return request("quit");
+  if (first == "--render" && args.size() == 3) return render(args[1], args[2]);
+  if (first == "--check" && args.size() >= 2) return check({args.begin() + 1, args.end()});
+  if (args.size() == 1 && !first.starts_with("-")) return play(first);
+  return usage();
+}
