@@ -4,6 +4,8 @@
 // 12:00:00 and jumps forward whenever the program waits, so a ten-second
 // pause costs nothing.
 
+#include <vector>
+
 #include "core/console/Backend.h"
 
 namespace vemar {
@@ -21,7 +23,7 @@ class HeadlessBackend : public Backend {
   double monotonic() override { return elapsed_; }
   void sleep(double seconds, bool wakeOnInput) override;
   void idlePoll() override;
-  void startTone(double, double) override {}
+  void startTone(double hertz, double seconds) override { sounded_.push_back({hertz, seconds, elapsed_}); }
 
   // Sets what the clock reads now (seconds since midnight); time since the
   // start keeps counting on. For trying out the midnight rule.
@@ -30,10 +32,20 @@ class HeadlessBackend : public Backend {
   double elapsed() const { return elapsed_; }
   long presents() const { return presents_; }
 
+  // What the speaker would have sounded: the frequency the timer chip makes,
+  // for how long, from when (virtual seconds since the start).
+  struct Sounded {
+    double hertz;
+    double seconds;
+    double at;
+  };
+  const std::vector<Sounded>& sounded() const { return sounded_; }
+
  private:
   double clockAtStart_;
   double elapsed_ = 0;
   long presents_ = 0;
+  std::vector<Sounded> sounded_;
 };
 
 }  // namespace vemar

@@ -2,125 +2,74 @@
 
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <cstring>
 
 namespace vemar {
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-void pngError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<std::string*>(png_get_error_ptr(png));
-  if (error) *error = message;
-  longjmp(png_jmpbuf(png), 1);
-}
-
-void pngWarning(png_structp, png_const_charp) {}
-
-}  // namespace
+// libpng's simplified interface: no jumps out of the library, so no state
+// here can be left half-done by an error.
 
 bool writePalettePng(const std::string& path, const std::uint8_t* pixels, int width, int height,
                      const Rgb (&colours)[16], std::string& error) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = "cannot write " + path;
-    return false;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  std::uint8_t colourMap[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    colourMap[3 * i] = colours[i].r;
+    colourMap[3 * i + 1] = colours[i].g;
+    colourMap[3 * i + 2] = colours[i].b;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
-  if (!png) {
-    error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    if (error.empty()) error = "cannot write " + path;
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {colours[i].r, colours[i].g, colours[i].b};
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * width));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) {
-    error = "cannot write " + path;
+  if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, width, colourMap)) {
+    error = "cannot write " + path + " (" + image.message + ")";
+    png_image_free(&image);
     return false;
   }
   return true;
 }
 
 bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = "cannot read " + path;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = "cannot read " + path + " (" + image.message + ")";
+    png_image_free(&image);
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, pngError, pngWarning);
-  if (!png) {
-    error = "out of memory";
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  // Declared before the jump point, so an error inside libpng still frees it.
-  std::vector<png_byte> row;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (error.empty()) error = path + " is no PNG picture";
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  const int width = static_cast<int>(png_get_image_width(png, info));
-  const int height = static_cast<int>(png_get_image_height(png, info));
-  const int colourType = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  png_colorp palette = nullptr;
-  int paletteSize = 0;
-  const bool paletted = colourType == PNG_COLOR_TYPE_PALETTE &&
-                        png_get_PLTE(png, info, &palette, &paletteSize) != 0;
-  if (depth < 8) png_set_packing(png);
-  if (depth == 16) png_set_strip_16(png);
-  if (!paletted) {
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-      png_set_gray_to_rgb(png);
-    if (colourType & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
-  }
-  png_read_update_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  row.resize(rowBytes);
-  picture.width = width;
-  picture.height = height;
+  const bool paletted = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
   picture.indices.clear();
   picture.colours.clear();
-  picture.colours.reserve(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < width; ++x) {
-      if (paletted) {
-        const int index = row[x];
-        picture.indices.push_back(static_cast<std::uint8_t>(index));
-        const png_color c = index < paletteSize ? palette[index] : png_color{0, 0, 0};
-        picture.colours.push_back({c.red, c.green, c.blue});
-      } else {
-        picture.colours.push_back({row[3 * x], row[3 * x + 1], row[3 * x + 2]});
-      }
+  if (paletted) {
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    std::vector<std::uint8_t> colourMap(3 * 256);
+    picture.indices.resize(count);
+    if (!png_image_finish_read(&image, nullptr, picture.indices.data(), 0, colourMap.data())) {
+      error = path + " is no readable PNG picture (" + image.message + ")";
+      png_image_free(&image);
+      return false;
     }
+    picture.colours.reserve(count);
+    for (std::uint8_t index : picture.indices)
+      picture.colours.push_back({colourMap[3 * index], colourMap[3 * index + 1], colourMap[3 * index + 2]});
+    return true;
   }
-  png_destroy_read_struct(&png, &info, nullptr);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(3 * count);
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    error = path + " is no readable PNG picture (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  picture.colours.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) picture.colours.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   return true;
 }
 

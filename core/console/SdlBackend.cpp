@@ -1,15 +1,463 @@
 #include "core/console/SdlBackend.h"
 
-#include <iostream>
+#include <SDL.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
 
-#include "core/console/HeadlessBackend.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "core/console/Console.h"
+#include "core/console/Cp437.h"
 
 namespace vemar {
 
-// The window is not built yet: the rig stands in for it.
-std::unique_ptr<Backend> openSdlBackend(const std::string& program, std::string&) {
-  std::cerr << program << ": no window yet, running headless" << std::endl;
-  return std::make_unique<HeadlessBackend>();
+namespace {
+
+// The picture is 320 x 200 (640 x 200 in the 80-column text mode) shown on
+// the 4:3 shape of a monitor of the time: 320 x 240 square pixels, scaled
+// by a whole factor.
+constexpr int kLogicalWidth = 320;
+constexpr int kLogicalHeight = 240;
+constexpr int kStartWidth = 960;
+constexpr int kStartHeight = 720;
+constexpr int kSampleRate = 44100;
+// Quiet enough not to startle: a speaker tone at about a sixth of full scale.
+constexpr Sint16 kToneLevel = 5000;
+// Above this the speaker's tone is beyond hearing: played as silence rather
+// than folded down into a whistle.
+constexpr double kHighestAudible = 20000;
+
+struct WindowDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// The speaker: a short queue of square-wave tones, counted in samples and
+// drained by the audio callback.
+struct Speaker {
+  struct Tone {
+    double hertz;
+    long samples;
+  };
+  std::deque<Tone> queue;
+  double phase = 0;
+
+  void fill(Sint16* out, int count) {
+    for (int i = 0; i < count; ++i) {
+      while (!queue.empty() && queue.front().samples <= 0) queue.pop_front();
+      if (queue.empty()) {
+        out[i] = 0;
+        continue;
+      }
+      Tone& tone = queue.front();
+      --tone.samples;
+      if (tone.hertz <= 0) {
+        out[i] = 0;
+        continue;
+      }
+      phase += tone.hertz / kSampleRate;
+      phase -= std::floor(phase);
+      out[i] = phase < 0.5 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
+    }
+  }
+
+  static void callback(void* self, Uint8* stream, int bytes) {
+    static_cast<Speaker*>(self)->fill(reinterpret_cast<Sint16*>(stream), bytes / 2);
+  }
+};
+
+// The audio device, closed when the backend goes.
+class AudioDevice {
+ public:
+  AudioDevice() = default;
+  ~AudioDevice() { close(); }
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  bool open(Speaker* speaker, std::string& error) {
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &Speaker::callback;
+    want.userdata = speaker;
+    SDL_AudioSpec have{};
+    id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id_ == 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_PauseAudioDevice(id_, 0);
+    return true;
+  }
+  void close() {
+    if (id_ != 0) SDL_CloseAudioDevice(id_);
+    id_ = 0;
+  }
+  SDL_AudioDeviceID id() const { return id_; }
+
+ private:
+  SDL_AudioDeviceID id_ = 0;
+};
+
+// Standard error goes nowhere while it lives.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && sink >= 0) dup2(sink, STDERR_FILENO);
+    if (sink >= 0) ::close(sink);
+  }
+  ~QuietErrors() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// The code page 437 character for a typed Unicode character, or 0.
+unsigned char fromUnicode(char32_t u) {
+  if (u >= 32 && u < 127) return static_cast<unsigned char>(u);
+  for (int code = 128; code < 256; ++code)
+    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u) return static_cast<unsigned char>(code);
+  return 0;
+}
+
+// Decodes UTF-8 text as SDL delivers typed characters.
+std::vector<char32_t> decodeUtf8(const char* text) {
+  std::vector<char32_t> out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  while (*s) {
+    char32_t u = *s;
+    int more = 0;
+    if (u >= 0xF0) {
+      u &= 0x07;
+      more = 3;
+    } else if (u >= 0xE0) {
+      u &= 0x0F;
+      more = 2;
+    } else if (u >= 0xC0) {
+      u &= 0x1F;
+      more = 1;
+    }
+    ++s;
+    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) u = (u << 6) | (*s & 0x3F);
+    out.push_back(u);
+  }
+  return out;
+}
+
+// The extended key (scan code) of a key that types no character.
+int extendedScanCode(SDL_Keycode key, SDL_Scancode scan, bool numLock) {
+  switch (key) {
+    case SDLK_UP: return 72;
+    case SDLK_DOWN: return 80;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_HOME: return 71;
+    case SDLK_END: return 79;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + (key - SDLK_F1);
+  if (!numLock) {
+    // The keypad's second meaning: its arrows and the keys around them.
+    switch (scan) {
+      case SDL_SCANCODE_KP_8: return 72;
+      case SDL_SCANCODE_KP_2: return 80;
+      case SDL_SCANCODE_KP_4: return 75;
+      case SDL_SCANCODE_KP_6: return 77;
+      case SDL_SCANCODE_KP_7: return 71;
+      case SDL_SCANCODE_KP_1: return 79;
+      case SDL_SCANCODE_KP_9: return 73;
+      case SDL_SCANCODE_KP_3: return 81;
+      case SDL_SCANCODE_KP_0: return 82;
+      case SDL_SCANCODE_KP_PERIOD: return 83;
+      default: break;
+    }
+  }
+  return 0;
+}
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override { shutDown(); }
+
+  bool open(const std::string& program, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    started_ = true;
+    window_.reset(SDL_CreateWindow(program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kStartWidth, kStartHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_.get(), kLogicalWidth, kLogicalHeight);
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
+    SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
+    SDL_StartTextInput();
+
+    // No sound card is no reason to stop: the game goes on in silence, with
+    // one line to say so (the sound libraries' own complaints are held back).
+    std::string audioError;
+    bool sound = false;
+    {
+      QuietErrors quiet;
+      sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.open(&speaker_, audioError);
+      if (!sound && audioError.empty()) audioError = SDL_GetError();
+    }
+    if (!sound) std::cerr << program << ": no sound (" << audioError << "), playing on in silence" << std::endl;
+    return true;
+  }
+
+  bool isHeadless() const override { return false; }
+
+  void present(const ScreenView& screen) override {
+    if (!renderer_) return;
+    if (!picture_ || pictureWidth_ != screen.width || pictureHeight_ != screen.height) {
+      picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height));
+      if (!picture_) return;
+      SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+      pictureWidth_ = screen.width;
+      pictureHeight_ = screen.height;
+      sharp_.reset();
+    }
+    Uint32 colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const Rgb c = kEgaColours[screen.palette[i] & 15];
+      colours[i] = 0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+    }
+    argb_.resize(static_cast<std::size_t>(screen.width) * screen.height);
+    for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours[screen.pixels[i] & 15];
+    SDL_UpdateTexture(picture_.get(), nullptr, argb_.data(), screen.width * 4);
+    redraw();
+  }
+
+  void takeKeys(std::deque<KeyPress>& keys) override {
+    pumpEvents();
+    while (!pending_.empty()) {
+      keys.push_back(std::move(pending_.front()));
+      pending_.pop_front();
+    }
+  }
+
+  bool closed() const override { return closed_; }
+  bool numLock() const override { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+  double clockNow() override {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+  }
+
+  double monotonic() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+
+  void sleep(double seconds, bool wakeOnInput) override {
+    const double end = monotonic() + seconds;
+    for (;;) {
+      const double left = end - monotonic();
+      if (left <= 0 || closed_) return;
+      if (left < 0.001) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        return;
+      }
+      SDL_Event event;
+      if (started_ && SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000))) {
+        handle(event);
+        pumpEvents();
+        if (wakeOnInput && (!pending_.empty() || closed_)) return;
+      }
+    }
+  }
+
+  void idlePoll() override {
+    pumpEvents();
+    // A game that polls the keyboard in a loop sleeps a little each time
+    // instead of keeping a core busy.
+    if (pending_.empty()) SDL_Delay(1);
+  }
+
+  void startTone(double hertz, double seconds) override {
+    if (audio_.id() == 0) return;
+    if (hertz > kHighestAudible) hertz = 0;
+    SDL_LockAudioDevice(audio_.id());
+    speaker_.queue.push_back({hertz, std::lround(seconds * kSampleRate)});
+    SDL_UnlockAudioDevice(audio_.id());
+  }
+
+  void beforeExec() override { shutDown(); }
+
+ private:
+  void shutDown() {
+    audio_.close();
+    sharp_.reset();
+    picture_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (started_) SDL_Quit();
+    started_ = false;
+    closed_ = true;
+  }
+
+  void pumpEvents() {
+    if (!started_) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          redraw();
+        break;
+      case SDL_TEXTINPUT:
+        for (char32_t u : decodeUtf8(event.text.text)) {
+          const unsigned char code = fromUnicode(u);
+          if (code != 0) pending_.push_back({std::string(1, static_cast<char>(code)), numLockNow()});
+        }
+        break;
+      case SDL_KEYDOWN:
+        keyDown(event.key.keysym);
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool numLockNow() const { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+  void keyDown(const SDL_Keysym& sym) {
+    const bool numLock = (sym.mod & KMOD_NUM) != 0;
+    const bool alt = (sym.mod & KMOD_ALT) != 0;
+    if ((sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER) && alt) {
+      const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    std::string key;
+    switch (sym.sym) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: key = keycode::kEnter; break;
+      case SDLK_BACKSPACE: key = keycode::kBackspace; break;
+      case SDLK_ESCAPE: key = keycode::kEsc; break;
+      case SDLK_TAB: key = keycode::kTab; break;
+      default: {
+        const int scan = extendedScanCode(sym.sym, sym.scancode, numLock);
+        if (scan != 0) {
+          key = keycode::extended(scan);
+        } else if ((sym.mod & KMOD_CTRL) && sym.sym >= SDLK_a && sym.sym <= SDLK_z) {
+          // Ctrl with a letter types its control character, as on the PC.
+          key = std::string(1, static_cast<char>(sym.sym - SDLK_a + 1));
+        }
+      }
+    }
+    if (!key.empty()) pending_.push_back({key, numLock});
+  }
+
+  // Shows the picture again: scaled up sharp by whole factors first, then
+  // smoothly to the 4:3 shape, so that no pixel row looks taller than another.
+  void redraw() {
+    if (!renderer_ || !picture_) return;
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &outWidth, &outHeight);
+    const int scale = std::max(1, std::min(outWidth / kLogicalWidth, outHeight / kLogicalHeight));
+    const int sharpWidth = pictureWidth_ * std::max(1, (kLogicalWidth * scale + pictureWidth_ - 1) / pictureWidth_);
+    const int sharpHeight =
+        pictureHeight_ * std::max(1, (kLogicalHeight * scale + pictureHeight_ - 1) / pictureHeight_);
+    SDL_Texture* shown = picture_.get();
+    if (SDL_RenderTargetSupported(renderer_.get())) {
+      if (!sharp_ || sharpWidth_ != sharpWidth || sharpHeight_ != sharpHeight) {
+        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       sharpWidth, sharpHeight));
+        if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
+        sharpWidth_ = sharpWidth;
+        sharpHeight_ = sharpHeight;
+      }
+      if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
+        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        shown = sharp_.get();
+      }
+    }
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    const SDL_Rect whole{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_RenderCopy(renderer_.get(), shown, nullptr, &whole);
+    SDL_RenderPresent(renderer_.get());
+  }
+
+  bool started_ = false;
+  bool closed_ = false;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr picture_;
+  TexturePtr sharp_;
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  int sharpWidth_ = 0, sharpHeight_ = 0;
+  std::vector<Uint32> argb_;
+  std::deque<KeyPress> pending_;
+  Speaker speaker_;
+  AudioDevice audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> openSdlBackend(const std::string& program, std::string& error) {
+  auto backend = std::make_unique<SdlBackend>();
+  if (!backend->open(program, error)) return nullptr;
+  return backend;
 }
 
 }  // namespace vemar
