@@ -281,7 +281,7 @@ TEST(ToolsMaps, EveryMapOfTheGameIsBuiltIntoTheGameFolder) {
     ASSERT_TRUE(compileMapSource(readFile(entry.path().string()), entry.path().string(), image, fault))
         << entry.path().filename() << ":" << fault.line << ": " << fault.what;
     const std::string built = std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".dat";
-    EXPECT_EQ(readFile(built), image) << built;
+    EXPECT_TRUE(readFile(built) == image) << built << " is not what its source compiles to";
   }
 }
 

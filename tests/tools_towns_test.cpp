@@ -183,7 +183,7 @@ TEST(ToolsTowns, EveryTownOfTheGameCompilesAndReadsBackWhole) {
     expectSameTown(parsed.town, read, name);
     // The build put the same bytes into the game folder.
     const std::string built = std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".cit";
-    EXPECT_EQ(readFile(built), out) << built;
+    EXPECT_TRUE(readFile(built) == out) << built << " is not what its source compiles to";
   }
 }
 

@@ -69,8 +69,10 @@ bool parseInteger(std::string_view word, long lo, long hi, long& value) {
   if (word.empty()) return false;
   const char* first = word.data();
   const char* last = word.data() + word.size();
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  if (first == last) return false;
+  if (*first == '+') {
+    ++first;  // from_chars takes no plus sign
+    if (first == last || *first == '-') return false;
+  }
   long v = 0;
   const auto [end, ec] = std::from_chars(first, last, v);
   if (ec != std::errc() || end != last || v < lo || v > hi) return false;
