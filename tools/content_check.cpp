@@ -1191,6 +1191,10 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       if (!marked(bramochCheck.standing(), x, y) || marked(toWizard, x, y)) continue;
+      // Set down on a wall or a tree trunk, he simply steps off it.
+      const int t = cell(siege, x, y);
+      const bool standsIn = walksOnSurface(kSiegeCastle, t) || t == kClosedDoor || t == kLockedDoor;
+      if (!standsIn && besideMarked(toWizard, x, y)) continue;
       if (++stranded <= 5) {
         fault(x, y, "EMETH cast here in Bramoch leaves the adventurer where the Wizard cannot be reached (" +
                         tileWord(cell(siege, x, y)) + ")");
@@ -1235,11 +1239,12 @@ void checkTeachings(const GameContent& content, ContentFaults& faults) {
   }
   auto spoken = [&](const std::string& word, const std::string& notAfter) {
     for (std::size_t p = all.find(word); p != std::string::npos; p = all.find(word, p + 1)) {
-      const bool startOk = p == 0 || !std::isalpha(static_cast<unsigned char>(all[p - 1]));
+      // A word may follow a keyword with nothing between ("|SPELLZoe..."),
+      // so only its end must be a word's end.
       const std::size_t end = p + word.size();
       const bool endOk = end >= all.size() || !std::isalpha(static_cast<unsigned char>(all[end]));
       const bool shadowed = !notAfter.empty() && p >= notAfter.size() && all.compare(p - notAfter.size(), notAfter.size(), notAfter) == 0;
-      if (startOk && endOk && !shadowed) return true;
+      if (endOk && !shadowed) return true;
     }
     return false;
   };
