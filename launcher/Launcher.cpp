@@ -29,12 +29,12 @@ constexpr int kUnitsPerTick = 40;
 constexpr int kPoint = 4;  // the red of the title
 
 // In a window, drawing a whole loop at once would show only its end: the
-// sweep, the picture and the ring are shown as they grow, about as fast as
-// the old machine drew them.
+// sweep and the ring are shown as they grow, about as fast as the old
+// machine drew them. The picture needs no pauses of its own: the console
+// rests a moment at every key poll that finds nothing, and shows the
+// screen as it grows.
 constexpr int kSweepStepsPerFrame = 4;
 constexpr double kSweepFrameSeconds = 0.015;
-constexpr int kPointsPerFrame = 35;
-constexpr double kPointFrameSeconds = 0.025;
 constexpr double kRingFrameSeconds = 0.008;
 
 void printAt(Console& con, int row, int column, std::string_view text) {
@@ -280,7 +280,6 @@ bool titleSequence(Launcher& l) {
       stopped = true;
       break;
     }
-    if (i % kPointsPerFrame == kPointsPerFrame - 1) con.sleepSeconds(kPointFrameSeconds);
   }
   if (stopped) {
     // The impatient get the name in letters across the top instead.

@@ -255,6 +255,20 @@ TEST(LauncherTitle, AKeyStopsThePictureAndDrawsTheNameInGlyphs) {
   EXPECT_EQ(r.con->pollKey(), "");
 }
 
+TEST(LauncherTitle, PointsOffTheScreenAreLeftOut) {
+  Folder f;
+  Rig r("<Wait 1000>", f);
+  const std::int16_t far[][2] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, -32768}, {32767, 32767}};
+  for (int i = 0; i < kTitlePoints; ++i) {
+    const auto& p = far[i % 6];
+    r.l.titlePicture[static_cast<std::size_t>(i)] = {p[0], p[1]};
+  }
+  titleSequence(r.l);
+  for (int y = 150; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(r.con->pixel(x, y), 0) << x << "," << y;
+  }
+}
+
 TEST(LauncherTitle, CreditsStandInTheirPlacesAndTheRingIsHollow) {
   Folder f;
   Rig r("<Wait 1000>", f);
