@@ -136,6 +136,7 @@ struct Console::Impl {
   int top = 1, bottom = kRows;
   bool dirty = true;
   double lastPresent = -1;
+  bool inputCursor = false;  // a line is being typed
 
   // The keyboard.
   KeyScript script;
@@ -302,7 +303,19 @@ struct Console::Impl {
     if (!dirty) return;
     const double now = backend->monotonic();
     if (!force && lastPresent >= 0 && now - lastPresent < kFrameSeconds) return;
-    backend->present(view());
+    if (inputCursor && !backend->isHeadless()) {
+      // While a line is typed, an underline shows where the next character
+      // goes; it is drawn for the window only and never kept in the picture.
+      const int x0 = (std::min(column, columns) - 1) * 8;
+      std::uint8_t* under = &pixels[((row - 1) * 8 + 7) * width + x0];
+      std::uint8_t saved[8];
+      std::copy_n(under, 8, saved);
+      std::fill_n(under, 8, static_cast<std::uint8_t>(foreground));
+      backend->present(view());
+      std::copy_n(saved, 8, under);
+    } else {
+      backend->present(view());
+    }
     dirty = false;
     lastPresent = now;
   }
@@ -856,6 +869,11 @@ std::string Console::inputLine(std::string_view prompt, std::size_t maxLength) {
   Impl& im = *impl_;
   im.print(prompt, End::Stay);
   std::string typed;
+  struct CursorShown {
+    Impl& im;
+    explicit CursorShown(Impl& i) : im(i) { im.inputCursor = im.dirty = true; }
+    ~CursorShown() { im.inputCursor = false, im.dirty = true; }
+  } cursorShown(im);
   for (;;) {
     const std::string key = waitKey();
     if (key == keycode::kEnter) break;
