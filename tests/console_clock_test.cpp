@@ -31,6 +31,20 @@ TEST(ConsoleClock, PausesCostOnlyVirtualTime) {
   EXPECT_NEAR(rig(*con).elapsed() - before, 10, 1e-6);
 }
 
+TEST(ConsoleClock, AProgramThatOnlyPausesAfterItsKeysEndsAfterAVirtualDay) {
+  auto con = Console::headless("a");
+  EXPECT_EQ(con->waitKey(), "a");
+  int hours = 0;
+  try {
+    for (; hours < 100; ++hours) con->sleepSeconds(3600);
+    FAIL() << "the pauses went on for ever";
+  } catch (const QuitRequested& q) {
+    EXPECT_EQ(q.why, QuitRequested::Why::KeysRanOut);
+  }
+  EXPECT_GE(hours, 24);
+  EXPECT_LE(hours, 26);
+}
+
 TEST(ConsoleClock, WaitClockEndsAcrossMidnight) {
   const struct {
     double clockAt;

@@ -387,6 +387,18 @@ struct Console::Impl {
     return true;
   }
 
+  // The VEMAR_SCREENSHOT picture: the screen when the end was asked for,
+  // or as it is now.
+  void writeEndPicture() const {
+    if (screenshotPath.empty()) return;
+    if (endShot) {
+      writeScreenshot(screenshotPath, endShot->pixels.data(), endShot->width, endShot->height,
+                      endShot->palette);
+    } else {
+      writeScreenshot(screenshotPath, pixels.data(), width, kHeight, palette);
+    }
+  }
+
   // ---- Keyboard ----------------------------------------------------------
   // Lets in what the keyboard and the window have to say, and acts on the
   // close and (once armed) the quit key at once. `fromWait`: called by a
@@ -396,17 +408,18 @@ struct Console::Impl {
     backend->takeKeys(realKeys);
     if (fromWait && endAsked) return;
     if (backend->closed()) quit(QuitRequested::Why::WindowClosed);
-    if (!quitArmed) return;
-    for (auto it = realKeys.begin(); it != realKeys.end(); ++it) {
-      if (it->key == keycode::kEsc && it->numLock) {
-        realKeys.erase(realKeys.begin(), it + 1);
-        quit(QuitRequested::Why::QuitKey);
+    if (quitArmed) {
+      for (auto it = realKeys.begin(); it != realKeys.end(); ++it) {
+        if (it->key == keycode::kEsc && it->numLock) {
+          realKeys.erase(realKeys.begin(), it + 1);
+          quit(QuitRequested::Why::QuitKey);
+        }
       }
     }
     if (fromWait && script.present()) {
       double nextIn = 0;
       const std::string* key = script.peek(backend->monotonic(), nextIn);
-      if (key && *key == keycode::kEsc && script.numLock()) {
+      if (quitArmed && key && *key == keycode::kEsc && script.numLock()) {
         script.take(backend->monotonic());
         quit(QuitRequested::Why::QuitKey);
       }
@@ -496,8 +509,10 @@ Console::Console(std::unique_ptr<Backend> backend, std::uint64_t seed)
 
 Console::~Console() {
   if (!impl_) return;
-  if (!impl_->finished && !impl_->screenshotPath.empty()) finish("");
-  impl_->flushRecords();
+  Impl& im = *impl_;
+  // A program that ended without `finish` still leaves its picture.
+  if (!im.finished) im.writeEndPicture();
+  im.flushRecords();
 }
 
 std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::uint64_t seed) {
@@ -1143,14 +1158,7 @@ void Console::finish(const std::string& stateText) {
     out << stateText;
     if (!out) std::cerr << "VEMAR_STATE: cannot write " << im.statePath << std::endl;
   }
-  if (!im.screenshotPath.empty()) {
-    if (im.endShot) {
-      im.writeScreenshot(im.screenshotPath, im.endShot->pixels.data(), im.endShot->width,
-                         im.endShot->height, im.endShot->palette);
-    } else {
-      saveScreenshot(im.screenshotPath);
-    }
-  }
+  im.writeEndPicture();
 }
 
 const std::string& Console::transcript() const { return impl_->shown; }
