@@ -555,6 +555,11 @@ TEST(ContentSiege, EachSpoiledSiegeIsNamed) {
 // ---------------------------------------------------------------------------
 // Reading a game folder.
 
+TEST(ContentFolder, TheWorldOfTheGameFolderHoldsTogether) {
+  const ContentFaults faults = checkGameFolder(VEMAR_GAME_DIR);
+  EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
 TEST(ContentFolder, ShortAndDamagedFilesAreNamedAndLeftOut) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vemar_content_check_test";
   std::filesystem::remove_all(folder);

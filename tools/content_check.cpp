@@ -273,8 +273,13 @@ bool hasShipwright(const TownFile& t) { return keepsService(t, shipwrightService
 
 constexpr Square kHealerSquare{62, 77};  // the healer of Coel, fixed in the game
 
-// A place's inhabitant as read from its town file.
-const MonsterSlot& inhabitant(const TownFile& t, int row) { return t.inhabitants[static_cast<std::size_t>(row)]; }
+// A place's inhabitant as read from its town file; a row beyond the 16 reads
+// as nobody.
+const MonsterSlot& inhabitant(const TownFile& t, int row) {
+  static const MonsterSlot nobody;
+  if (row < 0 || row >= kRoamingSlots) return nobody;
+  return t.inhabitants[static_cast<std::size_t>(row)];
+}
 
 class TownCheck {
  public:
@@ -369,6 +374,10 @@ void TownCheck::checkInhabitants() {
     const MonsterSlot& m = inhabitant(town_, s);
     if (!m.used()) continue;
     const std::string who = "townsperson " + std::to_string(s);
+    if (!inside(m.x, m.y)) {
+      fault(who + " stands at " + squareText(m.x, m.y) + ", outside the map");
+      continue;
+    }
     if (!isFigure(m.glyph)) {
       fault(m.x, m.y, who + " is drawn as TileCode " + std::to_string(m.glyph) + ", which is no figure");
     }
@@ -408,7 +417,7 @@ void TownCheck::checkInhabitants() {
 // who can never come beside the adventurer cannot be spoken to.
 bool TownCheck::walkerAddressable(int row) const {
   const MonsterSlot& m = inhabitant(town_, row);
-  if (!m.used()) return false;
+  if (!m.used() || !inside(m.x, m.y)) return false;
   Marks roam(kSide * kSide, 0);
   const bool swims = m.glyph == 21;
   spread(roam, {{m.x, m.y}}, [&](int x, int y) {
@@ -690,7 +699,7 @@ void TownCheck::run() {
   // the ground they stand on.
   for (int r = 0; r < kRoamingSlots; ++r) {
     const MonsterSlot& m = inhabitant(town_, r);
-    if (m.used() && cell(map_, m.x, m.y) == m.glyph) map_[static_cast<std::size_t>(index100(m.x, m.y))] = static_cast<std::uint8_t>(m.underTile);
+    if (m.used() && inside(m.x, m.y) && cell(map_, m.x, m.y) == m.glyph) map_[static_cast<std::size_t>(index100(m.x, m.y))] = static_cast<std::uint8_t>(m.underTile);
   }
   if (!checkFrame()) return;
   computeReach();
