@@ -70,6 +70,9 @@ TEST(ToolsTowns, TheFixtureSurvivesTheRoundTripThroughTheGamesReader) {
             "Greetings, traveller.  The river runs high this year, and the          ferry is gone.|"
             "NAMEI am Ferris, the ferryman, or I was.|JOBNone, now.|RIVERIt rises in the hills, far to "
             "the north.|");
+  // The fixture's dialogue 10 has a blank where a plain cut would fall, so
+  // the cutter had to move it.
+  EXPECT_EQ(parsed.town.placeTexts[38][kCitPieceLength], ' ');
   EXPECT_EQ(read.placeTexts[45], "*|STAR*It is only a star.|");
   EXPECT_EQ(read.placeTexts[52], "RIVERIt floweth east.|HILLSThey are old.|WIZARDHe dwelleth in Bramoch.|");
   EXPECT_EQ(read.placeTexts[16], "An unnamed text.");
