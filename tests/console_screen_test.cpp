@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "core/console/Console.h"
@@ -153,6 +155,32 @@ TEST(ConsoleText, TextPaintsItsCellOpaquely) {
       EXPECT_EQ(con->pixel(x, y), (dash[y] & (0x80 >> x)) ? 14 : 0) << x << "," << y;
   EXPECT_EQ(con->pixel(8, 0), 4);  // the next cell keeps its picture
   EXPECT_EQ(con->cellCharacter(1, 1), '-');
+}
+
+TEST(ConsoleFont, EveryCharacterTheGamePrintsIsDrawn) {
+  std::vector<int> codes = {5, 16, 174, 176, 178, 181, 182, 186, 187, 188, 196, 198, 199, 200, 201, 205, 219, 239, 247, 249};
+  for (int c = 33; c < 127; ++c) codes.push_back(c);
+  for (int code : codes) {
+    int lit = 0;
+    for (std::uint8_t row : fontGlyph(static_cast<unsigned char>(code))) lit += row != 0;
+    EXPECT_GT(lit, 0) << "code " << code << " is blank";
+  }
+  for (std::uint8_t row : fontGlyph(' ')) EXPECT_EQ(row, 0);
+}
+
+TEST(ConsoleFont, BoxLinesMeetTheirNeighbours) {
+  // Side by side: the right edge of one cell goes on at the left edge of the next.
+  const int besides[][2] = {{201, 205}, {205, 187}, {200, 205}, {205, 188}, {205, 181},
+                            {198, 205}, {199, 196}, {196, 182}, {196, 196}, {205, 205}};
+  for (const auto& pair : besides)
+    for (int row = 0; row < 8; ++row)
+      EXPECT_EQ((fontGlyph(pair[0])[row] & 0x01) != 0, (fontGlyph(pair[1])[row] & 0x80) != 0)
+          << pair[0] << " beside " << pair[1] << ", row " << row;
+  // One above the other: the bottom row goes on in the top row below.
+  const int above[][2] = {{201, 186}, {186, 200}, {187, 186}, {186, 188}, {186, 199},
+                          {199, 186}, {182, 186}, {186, 186}};
+  for (const auto& pair : above)
+    EXPECT_EQ(fontGlyph(pair[0])[7], fontGlyph(pair[1])[0]) << pair[0] << " above " << pair[1];
 }
 
 TEST(ConsoleTranscript, LineBreaksFollowTheCursor) {
