@@ -16,7 +16,8 @@ void BM_MonsterTurns(benchmark::State& state) {
   con->setTextWindow(17, 25);
   fillTileColours(g);
   fillArmsNames(g);
-  for (int i = 0; i < kMapBytes; ++i) g.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
+  for (int i = 0; i < kMapBytes; ++i)
+    g.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
   g.stat(posX) = 50;
   g.stat(posY) = 50;
   g.stat(agility) = 200;

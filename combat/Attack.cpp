@@ -7,7 +7,6 @@
 // a fixed damage that never misses (spells); 121 the bolt, which draws its
 // own picture, so the blow draws nothing in the view.
 #include "combat/Combat.h"
-
 #include "combat/CombatCommon.h"
 #include "core/Places.h"
 #include "core/View.h"

@@ -1,7 +1,6 @@
 // The direction prompt every command that acts on a neighbouring square
 // shares: attacking, the directed spells, the cannon, locks, doors, talk.
 #include "combat/Combat.h"
-
 #include "sound/Sound.h"
 
 namespace vemar {
@@ -27,11 +26,16 @@ constexpr DirectionRow kDirections[] = {
 std::string plainKey(const std::string& key) {
   if (key.size() == 2 && key[0] == '\0') {
     switch (static_cast<unsigned char>(key[1])) {
-      case 72: return "\r";
-      case 80: return "/";
-      case 75: return ";";
-      case 77: return "'";
-      default: break;
+      case 72:
+        return "\r";
+      case 80:
+        return "/";
+      case 75:
+        return ";";
+      case 77:
+        return "'";
+      default:
+        break;
     }
   }
   return key;

@@ -1,9 +1,8 @@
 // The adventurer's arms and armour: their names, the R and W commands that
 // choose them, and the Z command that pages through everything he is.
-#include "combat/Combat.h"
-
 #include <string_view>
 
+#include "combat/Combat.h"
 #include "combat/CombatCommon.h"
 #include "core/View.h"
 #include "sound/Sound.h"
@@ -25,7 +24,7 @@ constexpr int kEmara = 9;
 struct Choice {
   const char* noSuchItem;
   char lastLetter;
-  int countIndex;  // weaponCount or armourCount
+  int countIndex;   // weaponCount or armourCount
   int chosenIndex;  // readiedWeapon or wornArmour
   int panelLine;
   const std::array<std::string, kWeaponKinds>* weapons;

@@ -3,7 +3,6 @@
 // blinking until a key is pressed. Monsters are not shown: they look like
 // open ground.
 #include "combat/Combat.h"
-
 #include "core/Places.h"
 #include "core/View.h"
 
@@ -19,24 +18,41 @@ struct MapCharacter {
 // The surface map: the world, the towns and castles, the besieged castle.
 MapCharacter surfaceCharacter(int place, int tile) {
   switch (tile) {
-    case 0: return {4, 5};    // trees: a club
-    case 1: return {6, 239};  // dungeon entrance
-    case 2: return {4, 249};  // brush
-    case 3: return {2, 176};  // grass
-    case 4: return {6, '^'};  // fountain
-    case 5: return {(place == 2 || place == kSiegeCastle) ? 4 : 1, 247};  // fire or water
-    case 6: return {7, 'V'};
-    case 7: return {7, 'T'};
-    case 8: return {7, 'C'};
-    case 9: return {4, 176};  // cobblestone
-    case 10: return {7, '?'};
+    case 0:
+      return {4, 5};  // trees: a club
+    case 1:
+      return {6, 239};  // dungeon entrance
+    case 2:
+      return {4, 249};  // brush
+    case 3:
+      return {2, 176};  // grass
+    case 4:
+      return {6, '^'};  // fountain
+    case 5:
+      return {(place == 2 || place == kSiegeCastle) ? 4 : 1, 247};  // fire or water
+    case 6:
+      return {7, 'V'};
+    case 7:
+      return {7, 'T'};
+    case 8:
+      return {7, 'C'};
+    case 9:
+      return {4, 176};  // cobblestone
+    case 10:
+      return {7, '?'};
     case 15:
-    case 16: return {15, 174};  // doors
-    case 23: return {15, 219};  // wall
-    case 27: return {7, '?'};
-    case 28: return {7, 'S'};   // the frigate
-    case 29: return {7, ' '};
-    default: break;
+    case 16:
+      return {15, 174};  // doors
+    case 23:
+      return {15, 219};  // wall
+    case 27:
+      return {7, '?'};
+    case 28:
+      return {7, 'S'};  // the frigate
+    case 29:
+      return {7, ' '};
+    default:
+      break;
   }
   if ((tile >= 11 && tile <= 14) || (tile >= 17 && tile <= 22) || (tile >= 24 && tile <= 26)) {
     return {7, '.'};  // figures: folk and monsters alike
@@ -50,16 +66,26 @@ MapCharacter dungeonCharacter(int tile) {
   switch (tile) {
     case 0:
     case 4:
-    case 6: return {7, 'F'};   // fountains
-    case 1: return {7, 'A'};   // altar
-    case 2: return {7, 'C'};   // chest
-    case 3: return {8, 176};   // ground
-    case 5: return {8, 247};   // water
-    case 7: return {8, 239};   // exit
-    case 8: return {7, '^'};   // ladder up
-    case 9: return {7, 'v'};   // ladder down
-    case 23: return {8, 178};  // wall
-    default: return {7, '.'};
+    case 6:
+      return {7, 'F'};  // fountains
+    case 1:
+      return {7, 'A'};  // altar
+    case 2:
+      return {7, 'C'};  // chest
+    case 3:
+      return {8, 176};  // ground
+    case 5:
+      return {8, 247};  // water
+    case 7:
+      return {8, 239};  // exit
+    case 8:
+      return {7, '^'};  // ladder up
+    case 9:
+      return {7, 'v'};  // ladder down
+    case 23:
+      return {8, 178};  // wall
+    default:
+      return {7, '.'};
   }
 }
 

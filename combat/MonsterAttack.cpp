@@ -2,7 +2,6 @@
 // while the view is drawn, resolved one by one against the adventurer's
 // agility, strength and armour; and the adventurer's death.
 #include "combat/Combat.h"
-
 #include "combat/CombatCommon.h"
 #include "core/Places.h"
 #include "core/TurnLoop.h"
@@ -134,7 +133,7 @@ void adventurerDeath(Game& g) {
     const char* text;
   };
   constexpr Blank kBlanks[] = {
-      {5, 33, " DEAD"},   {6, 36, "  "},        {7, 34, "     "},      {9, 28, "       "},
+      {5, 33, " DEAD"},    {6, 36, "  "},          {7, 34, "     "},    {9, 28, "       "},
       {10, 28, "       "}, {12, 30, "          "}, {13, 30, "       "},
   };
   for (const Blank& b : kBlanks) {

@@ -9,7 +9,6 @@
 // direction costs the points. The rest cost nothing, except ALETHEIA, which
 // always takes every point.
 #include "combat/Combat.h"
-
 #include "combat/CombatCommon.h"
 #include "core/Places.h"
 #include "core/View.h"
@@ -21,8 +20,24 @@ namespace vemar {
 namespace {
 
 enum class Spell {
-  Eido, Zoe, DagAcron, Therapeno, Thanatos, Raah, Sequitu, Aletheia, Badal,
-  Horatos, Sphazo, Haelan, ShalabThanatos, Maveth, Yashab, Anastasis, Emeth, Nashab,
+  Eido,
+  Zoe,
+  DagAcron,
+  Therapeno,
+  Thanatos,
+  Raah,
+  Sequitu,
+  Aletheia,
+  Badal,
+  Horatos,
+  Sphazo,
+  Haelan,
+  ShalabThanatos,
+  Maveth,
+  Yashab,
+  Anastasis,
+  Emeth,
+  Nashab,
 };
 
 enum class Cost { None, First, AfterDirection, All };
@@ -66,24 +81,38 @@ bool standsOn(const Game& g, int x, int y) {
 bool worksHere(const Game& g, Spell spell) {
   const int place = g.currentPlace;
   switch (spell) {
-    case Spell::Eido: return place <= 10;
-    case Spell::Zoe: return place == 8 && g.stat(agility) <= 59;
-    case Spell::DagAcron: return standsOn(g, 23, 43);
+    case Spell::Eido:
+      return place <= 10;
+    case Spell::Zoe:
+      return place == 8 && g.stat(agility) <= 59;
+    case Spell::DagAcron:
+      return standsOn(g, 23, 43);
     case Spell::Therapeno:
     case Spell::Haelan:
     case Spell::Aletheia:
-    case Spell::Maveth: return true;  // MAVETH kills where it does not work
+    case Spell::Maveth:
+      return true;  // MAVETH kills where it does not work
     case Spell::Thanatos:
-    case Spell::Sphazo: return !inTown(g);
-    case Spell::Raah: return place >= 11 && place <= 15;
-    case Spell::Sequitu: return place > 10;
-    case Spell::Badal: return place == kWorldMap;
-    case Spell::Horatos: return place == 9;
-    case Spell::ShalabThanatos: return !inTown(g) && place != kSiegeCastle;
-    case Spell::Yashab: return standsOn(g, 19, 42);
-    case Spell::Anastasis: return place == kSpiritWorld;
-    case Spell::Emeth: return place == 2;
-    case Spell::Nashab: return place == kWorldMap || place > 10;
+    case Spell::Sphazo:
+      return !inTown(g);
+    case Spell::Raah:
+      return place >= 11 && place <= 15;
+    case Spell::Sequitu:
+      return place > 10;
+    case Spell::Badal:
+      return place == kWorldMap;
+    case Spell::Horatos:
+      return place == 9;
+    case Spell::ShalabThanatos:
+      return !inTown(g) && place != kSiegeCastle;
+    case Spell::Yashab:
+      return standsOn(g, 19, 42);
+    case Spell::Anastasis:
+      return place == kSpiritWorld;
+    case Spell::Emeth:
+      return place == 2;
+    case Spell::Nashab:
+      return place == kWorldMap || place > 10;
   }
   return false;
 }
@@ -136,10 +165,22 @@ void bolt(Game& g, const std::string& key) {
   int stepX = 0;
   int stepY = 0;
   int reach = 0;
-  if (key == "\r") { stepY = -1; reach = 3; }
-  if (key == "/") { stepY = 1; reach = 3; }
-  if (key == "'") { stepX = 1; reach = 4; }
-  if (key == ";") { stepX = -1; reach = 4; }
+  if (key == "\r") {
+    stepY = -1;
+    reach = 3;
+  }
+  if (key == "/") {
+    stepY = 1;
+    reach = 3;
+  }
+  if (key == "'") {
+    stepX = 1;
+    reach = 4;
+  }
+  if (key == ";") {
+    stepX = -1;
+    reach = 4;
+  }
   int stop = 0;
   int tile = 0;
   for (int k = 1; k <= reach; ++k) {
@@ -202,10 +243,18 @@ void maveth(Game& g) {
 
 void work(Game& g, Spell spell) {
   switch (spell) {
-    case Spell::Therapeno: heal(g, 50); break;
-    case Spell::Haelan: heal(g, 100); break;
-    case Spell::Eido: surfaceMapDisplay(g); break;
-    case Spell::Raah: dungeonMapDisplay(g); break;
+    case Spell::Therapeno:
+      heal(g, 50);
+      break;
+    case Spell::Haelan:
+      heal(g, 100);
+      break;
+    case Spell::Eido:
+      surfaceMapDisplay(g);
+      break;
+    case Spell::Raah:
+      dungeonMapDisplay(g);
+      break;
     case Spell::Zoe:
       g.stat(agility) = 60;
       g.con.print("- THOU ART RAISED -", End::Line);
@@ -215,13 +264,17 @@ void work(Game& g, Spell spell) {
       g.stat(posX) = 0;
       g.stat(posY) = 2;
       break;
-    case Spell::Yashab: g.stat(posY) = 40; break;
+    case Spell::Yashab:
+      g.stat(posY) = 40;
+      break;
     case Spell::Badal:
       setTile(g, 82, 61, 3);
       drawView(g);
       g.stat(passageOpened) = 1;
       break;
-    case Spell::Horatos: g.stat(facingOrLight) = 255; break;
+    case Spell::Horatos:
+      g.stat(facingOrLight) = 255;
+      break;
     case Spell::Sequitu:
       combat::drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY,
                             combat::tileColour(g, g.standingTile));
@@ -242,12 +295,19 @@ void work(Game& g, Spell spell) {
       g.con.floodFill(8, 8, 0, 3);
       g.currentPlace = kToSiegeCastle;
       break;
-    case Spell::Nashab: massDestruction(g); break;
-    case Spell::Aletheia: g.stat(clueStage) = 255; break;
-    case Spell::Maveth: maveth(g); break;
+    case Spell::Nashab:
+      massDestruction(g);
+      break;
+    case Spell::Aletheia:
+      g.stat(clueStage) = 255;
+      break;
+    case Spell::Maveth:
+      maveth(g);
+      break;
     case Spell::Thanatos:
     case Spell::Sphazo:
-    case Spell::ShalabThanatos: break;  // worked by castSpell, which knows the direction
+    case Spell::ShalabThanatos:
+      break;  // worked by castSpell, which knows the direction
   }
 }
 
@@ -307,7 +367,8 @@ void castSpell(Game& g) {
         return;
       }
       break;
-    case Cost::None: break;
+    case Cost::None:
+      break;
   }
   if (!worksHere(g, row->spell)) {
     failed(g);

@@ -32,8 +32,8 @@ struct AgilityCase {
 
 TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
   const AgilityCase cases[] = {
-      {20, 19, true},  {20, 20, false},  // 20 chances in 110
-      {110, 109, true},                  // from 110 on every blow lands
+      {20, 19, true},    {20, 20, false},  // 20 chances in 110
+      {110, 109, true},                    // from 110 on every blow lands
       {109, 109, false}, {0, 0, false},
   };
   for (const AgilityCase& c : cases) {

@@ -32,11 +32,9 @@ struct DodgeCase {
 
 TEST(MonsterAttack, AgilityDecidesWhetherABlowLands) {
   const DodgeCase cases[] = {
-      {109, 109, false},  // from 109 on nothing lands
-      {108, 109, true},
-      {0, 0, false},      // even at 0 one roll in 110 misses
-      {0, 1, true},
-      {20, 21, true},     {20, 20, false},
+      {109, 109, false},                 // from 109 on nothing lands
+      {108, 109, true},  {0, 0, false},  // even at 0 one roll in 110 misses
+      {0, 1, true},      {20, 21, true}, {20, 20, false},
   };
   for (const DodgeCase& c : cases) {
     SCOPED_TRACE("agility " + std::to_string(c.agility) + " roll " + std::to_string(c.roll));
@@ -60,7 +58,7 @@ struct DamageCase {
   int place;
   int armour;
   int strength;
-  const char* attacker;  // pendingAttacks
+  const char* attacker;     // pendingAttacks
   std::vector<Roll> rolls;  // in the order the game draws them after the hit roll
   int hpLost;
 };
@@ -68,18 +66,38 @@ struct DamageCase {
 TEST(MonsterAttack, DamageIsThePowerRollLessTheDefenceRoll) {
   const DamageCase cases[] = {
       // Plate (25): wear roll, strength roll, defence roll, damage roll.
-      {"a thief against a defence of 14", 0, 4, 0, "\x0c",
-       {{400, 1, 399}, any(110), exactly(25, 14), any(15)}, 0},
-      {"damage through plate", 0, 4, 0, "\x11",
-       {{400, 1, 399}, any(110), exactly(25, 3), exactly(57, 50)}, 47},
-      {"a doubled defence", 0, 2, 110, "\x16",
-       {{200, 1, 199}, any(110), exactly(30, 29), exactly(100, 99)}, 70},
+      {"a thief against a defence of 14",
+       0,
+       4,
+       0,
+       "\x0c",
+       {{400, 1, 399}, any(110), exactly(25, 14), any(15)},
+       0},
+      {"damage through plate",
+       0,
+       4,
+       0,
+       "\x11",
+       {{400, 1, 399}, any(110), exactly(25, 3), exactly(57, 50)},
+       47},
+      {"a doubled defence",
+       0,
+       2,
+       110,
+       "\x16",
+       {{200, 1, 199}, any(110), exactly(30, 29), exactly(100, 99)},
+       70},
       {"skin", 0, 0, 0, "\x0e", {any(110), exactly(5, 4), exactly(43, 10)}, 6},
       // In the siege metal is no protection, skin is 25.
       {"plate in the siege", -1, 4, 0, "\x16", {{400, 1, 399}, any(110), exactly(100, 60)}, 60},
       {"skin in the siege", -1, 0, 0, "\x16", {any(110), exactly(25, 24), exactly(100, 50)}, 26},
-      {"doubled skin in the siege", -1, 0, 110, "\x16",
-       {any(110), exactly(50, 49), exactly(100, 99)}, 50},
+      {"doubled skin in the siege",
+       -1,
+       0,
+       110,
+       "\x16",
+       {any(110), exactly(50, 49), exactly(100, 99)},
+       50},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,11 +134,10 @@ TEST(MonsterAttack, WornArmourMayBeDestroyed) {
   g.stat(armourCount + 1) = 3;
   g.pendingAttacks = "\x0d";
   // Hit, the 1-in-100 wear roll, then skin's defence of 5.
-  g.rng().reseed(seedForRolls({{110, 1, 109}, exactly(100, 0), any(110), exactly(5, 4),
-                               exactly(29, 28)}));
+  g.rng().reseed(
+      seedForRolls({{110, 1, 109}, exactly(100, 0), any(110), exactly(5, 4), exactly(29, 28)}));
   resolveAttacks(g);
-  EXPECT_EQ(messageLines(*t.console),
-            (Lines{"Cleric attack -- HIT --", "-- ARMOUR DESTROYED --"}));
+  EXPECT_EQ(messageLines(*t.console), (Lines{"Cleric attack -- HIT --", "-- ARMOUR DESTROYED --"}));
   EXPECT_EQ(g.stat(wornArmour), 0);
   EXPECT_EQ(g.stat(armourCount + 1), 2);
   EXPECT_EQ(g.stat(hitPoints), 100 - 24);
@@ -189,8 +206,8 @@ struct WizardRowCase {
 
 TEST(MonsterPhase, TheSiegeWizardStrikesTheThreeSquaresNorthOfHim) {
   const WizardRowCase cases[] = {
-      {33, 87, true}, {34, 87, true}, {35, 87, true},
-      {32, 87, false}, {36, 87, false}, {34, 86, false}, {34, 89, false},
+      {33, 87, true},  {34, 87, true},  {35, 87, true},  {32, 87, false},
+      {36, 87, false}, {34, 86, false}, {34, 89, false},
   };
   for (const WizardRowCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -18,13 +18,20 @@ struct DirectionCase {
 
 TEST(AskDirection, EveryKeyAndItsAnswer) {
   const DirectionCase cases[] = {
-      {"<Enter>", "North", "\r", 10, 9},  {"<Up>", "North", "\r", 10, 9},
-      {"/", "South", "/", 10, 11},        {"<Down>", "South", "/", 10, 11},
-      {"'", "East", "'", 11, 10},         {"<Right>", "East", "'", 11, 10},
-      {";", "West", ";", 9, 10},          {"<Left>", "West", ";", 9, 10},
-      {"<Home>", "WHAT?", "ERROR", 10, 10}, {"<End>", "WHAT?", "ERROR", 10, 10},
-      {"<F1>", "WHAT?", "ERROR", 10, 10}, {"a", "WHAT?", "ERROR", 10, 10},
-      {"5", "WHAT?", "ERROR", 10, 10},    {"<Esc>", "WHAT?", "ERROR", 10, 10},
+      {"<Enter>", "North", "\r", 10, 9},
+      {"<Up>", "North", "\r", 10, 9},
+      {"/", "South", "/", 10, 11},
+      {"<Down>", "South", "/", 10, 11},
+      {"'", "East", "'", 11, 10},
+      {"<Right>", "East", "'", 11, 10},
+      {";", "West", ";", 9, 10},
+      {"<Left>", "West", ";", 9, 10},
+      {"<Home>", "WHAT?", "ERROR", 10, 10},
+      {"<End>", "WHAT?", "ERROR", 10, 10},
+      {"<F1>", "WHAT?", "ERROR", 10, 10},
+      {"a", "WHAT?", "ERROR", 10, 10},
+      {"5", "WHAT?", "ERROR", 10, 10},
+      {"<Esc>", "WHAT?", "ERROR", 10, 10},
   };
   for (const DirectionCase& c : cases) {
     SCOPED_TRACE(c.script);

@@ -30,7 +30,7 @@ struct ChoiceCase {
   bool armour;
   const char* script;
   const char* answer;
-  int chosen;  // readiedWeapon or wornArmour afterwards (it starts at 1)
+  int chosen;         // readiedWeapon or wornArmour afterwards (it starts at 1)
   const char* panel;  // the panel field afterwards
 };
 
@@ -81,11 +81,15 @@ struct PageOneCase {
 
 TEST(Ztatus, PageOneArticlesAndWisdom) {
   const PageOneCase cases[] = {
-      {0, 0, 0,
+      {0,
+       0,
+       0,
        {"BOB", "HIT POINTS: 100  HIT MAXIMUM: 100", "STRENGTH: 20  AGILITY: 20  STAMINA 20",
         "MAGIC POINTS: 7", "Thy readied weapon is a pair of Hands", "Thou art wearing nothing",
         "Thy experience is 12"}},
-      {4, 3, 30,
+      {4,
+       3,
+       30,
        {"BOB", "HIT POINTS: 100  HIT MAXIMUM: 100", "STRENGTH: 20  AGILITY: 20  STAMINA 20",
         "MAGIC POINTS: 7  WISDOM: 30", "Thy readied weapon is an Axe",
         "Thou art wearing Chain armour", "Thy experience is 12"}},
@@ -105,10 +109,8 @@ TEST(Ztatus, PageOneArticlesAndWisdom) {
 
 TEST(Ztatus, TheWeaponLineForEveryArticle) {
   const std::pair<int, const char*> cases[] = {
-      {0, "Thy readied weapon is a pair of Hands"},
-      {1, "Thy readied weapon is a Dagger"},
-      {4, "Thy readied weapon is an Axe"},
-      {7, "Thy readied weapon is a Greatsword"},
+      {0, "Thy readied weapon is a pair of Hands"}, {1, "Thy readied weapon is a Dagger"},
+      {4, "Thy readied weapon is an Axe"},          {7, "Thy readied weapon is a Greatsword"},
       {9, "Thy readied weapon is Emara"},
   };
   for (const auto& [weapon, line] : cases) {

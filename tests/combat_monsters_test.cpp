@@ -91,10 +91,19 @@ struct SpawnCellCase {
 
 TEST(SpawnMonster, OnlyOnTheGroundThePlaceAllows) {
   const SpawnCellCase cases[] = {
-      {0, 0, true},  {0, 1, true},  {0, 2, true},  {0, 3, true},  {0, 4, false},
-      {0, 5, false}, {0, 9, false}, {0, 23, false},
-      {12, 3, true}, {12, 9, false}, {12, 5, false},
-      {kSiegeCastle, 9, true}, {kSiegeCastle, 3, false},
+      {0, 0, true},
+      {0, 1, true},
+      {0, 2, true},
+      {0, 3, true},
+      {0, 4, false},
+      {0, 5, false},
+      {0, 9, false},
+      {0, 23, false},
+      {12, 3, true},
+      {12, 9, false},
+      {12, 5, false},
+      {kSiegeCastle, 9, true},
+      {kSiegeCastle, 3, false},
       {3, 3, false},  // a town's rows are its townsfolk
   };
   for (const SpawnCellCase& c : cases) {
@@ -168,13 +177,11 @@ TEST(MoveMonsters, ChaseTheAdventurerAcrossTheSeam) {
       {90, 50, 5, 50, 91, 50},  // the short way is east, over the seam
       {99, 50, 5, 50, 0, 50},   // and on across it
       {55, 50, 5, 50, 54, 50},  // 50 away: the long way is still the short way
-      {56, 50, 5, 50, 55, 50},
-      {5, 50, 56, 50, 6, 50},   // and the same eastward
-      {4, 50, 56, 50, 3, 50},   // 52 away: over the seam westward
-      {10, 10, 20, 20, 11, 11}, // diagonal
-      {50, 2, 50, 97, 50, 1},   // over the seam northward
-      {50, 0, 50, 97, 50, 99},
-      {30, 30, 30, 40, 30, 31},
+      {56, 50, 5, 50, 55, 50},  {5, 50, 56, 50, 6, 50},  // and the same eastward
+      {4, 50, 56, 50, 3, 50},                            // 52 away: over the seam westward
+      {10, 10, 20, 20, 11, 11},                          // diagonal
+      {50, 2, 50, 97, 50, 1},                            // over the seam northward
+      {50, 0, 50, 97, 50, 99},  {30, 30, 30, 40, 30, 31},
   };
   for (const ChaseCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.mx) + "," + std::to_string(c.my));
@@ -182,7 +189,7 @@ TEST(MoveMonsters, ChaseTheAdventurerAcrossTheSeam) {
     Game& g = t.g();
     standAt(g, c.px, c.py);
     g.map[static_cast<std::size_t>(c.toY * 100 + c.toX)] = 2;  // brush where it goes
-    placeMonster(g, 0, c.mx, c.my, 14, 50, 0);  // an Orc among trees
+    placeMonster(g, 0, c.mx, c.my, 14, 50, 0);                 // an Orc among trees
     moveMonsters(g);
     const MonsterSlot& m = g.monsters[0];
     EXPECT_EQ(m.x, c.toX);
@@ -219,15 +226,37 @@ struct EnterCase {
 
 TEST(MoveMonsters, WhoMayEnterWhat) {
   const EnterCase cases[] = {
-      {0, 14, 0, true},   {0, 14, 1, true},   {0, 14, 2, true},  {0, 14, 3, true},
-      {0, 14, 9, true},   {0, 14, 4, false},  {0, 14, 5, false}, {0, 14, 10, false},
-      {0, 14, 23, false}, {0, 14, 28, false},
-      {0, 21, 3, false},  {0, 21, 5, true},   {0, 21, 9, false},  // a Seamonster keeps to water
-      {0, 22, 5, true},   {0, 22, 9, true},   {0, 22, 23, true},  {0, 22, 28, true},
-      {0, 22, 10, false}, {0, 22, 14, false}, {0, 22, 22, false},
-      {kSiegeCastle, 18, 9, true}, {kSiegeCastle, 18, 5, false}, {kSiegeCastle, 22, 5, true},
-      {12, 14, 3, true},  {12, 14, 4, true},  {12, 14, 9, true},  {12, 14, 5, false},
-      {12, 14, 10, false}, {12, 14, 23, false}, {12, 22, 5, true}, {12, 21, 3, true},
+      {0, 14, 0, true},
+      {0, 14, 1, true},
+      {0, 14, 2, true},
+      {0, 14, 3, true},
+      {0, 14, 9, true},
+      {0, 14, 4, false},
+      {0, 14, 5, false},
+      {0, 14, 10, false},
+      {0, 14, 23, false},
+      {0, 14, 28, false},
+      {0, 21, 3, false},
+      {0, 21, 5, true},
+      {0, 21, 9, false},  // a Seamonster keeps to water
+      {0, 22, 5, true},
+      {0, 22, 9, true},
+      {0, 22, 23, true},
+      {0, 22, 28, true},
+      {0, 22, 10, false},
+      {0, 22, 14, false},
+      {0, 22, 22, false},
+      {kSiegeCastle, 18, 9, true},
+      {kSiegeCastle, 18, 5, false},
+      {kSiegeCastle, 22, 5, true},
+      {12, 14, 3, true},
+      {12, 14, 4, true},
+      {12, 14, 9, true},
+      {12, 14, 5, false},
+      {12, 14, 10, false},
+      {12, 14, 23, false},
+      {12, 22, 5, true},
+      {12, 21, 3, true},
   };
   for (const EnterCase& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " glyph " + std::to_string(c.glyph) +

@@ -14,9 +14,11 @@ using test::Scenario;
 std::string personaWith(int hitPointsLeft, int agilityNow,
                         const std::vector<MonsterSlot>& monsters) {
   Persona p;
-  const int start[kStatCount] = {10, 10, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1, 1, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  for (int i = 0; i < kStatCount; ++i) p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
+  const int start[kStatCount] = {10, 10, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1,
+                                 1,  0,  0,   0, 0,   0,   0,   0,  0,  1,  1, 0, 0, 0,
+                                 0,  0,  0,   0, 0,   0,   0,   0,  0,  0,  0, 0, 0, 1};
+  for (int i = 0; i < kStatCount; ++i)
+    p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
   p.stats[hitPoints] = static_cast<std::int16_t>(hitPointsLeft);
   p.stats[agility] = static_cast<std::int16_t>(agilityNow);
   p.adventurerName = "Ivo";
