@@ -83,10 +83,12 @@ class Service {
     if (!takeLock(error, another)) return another ? 0 : 1;
     if (!listenOnSocket(error)) return 1;
     openAudio();
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGHUP, SIG_IGN);
-    std::signal(SIGTERM, onTerminate);
-    std::signal(SIGINT, onTerminate);
+    if (o_.handleSignals) {
+      std::signal(SIGPIPE, SIG_IGN);
+      std::signal(SIGHUP, SIG_IGN);
+      std::signal(SIGTERM, onTerminate);
+      std::signal(SIGINT, onTerminate);
+    }
     lastBusy_ = Clock::now();
     lastOwnerCheck_ = Clock::now();
     silentStart_ = Clock::now();
@@ -249,11 +251,14 @@ class Service {
     }
     std::size_t end;
     while ((end = c.buffer.find('\n')) != std::string::npos) {
+      // No request of a real client is that long: the conversation ends.
+      if (end > kMaxRequestBytes) {
+        reply(c, "error the request is too long");
+        return false;
+      }
       const std::string line = c.buffer.substr(0, end);
       c.buffer.erase(0, end + 1);
-      const std::string answer =
-          line.size() > kMaxRequestBytes ? "error the request is too long" : handle(line, c);
-      if (!reply(c, answer)) return false;
+      if (!reply(c, handle(line, c))) return false;
       if (quit_) return true;
     }
     if (c.buffer.size() > kMaxRequestBytes) {

@@ -17,6 +17,9 @@ struct MusicServiceOptions {
   bool audio = true;       // false: no device; songs keep their time in silence
   int sampleRate = 44100;
   int bufferSamples = 256;  // per audio block: small, so effects sound at once
+  // Ends cleanly on SIGTERM and SIGINT (for the service's own process only:
+  // a service run inside another program leaves its signals alone).
+  bool handleSignals = false;
   // Sees every rendered block, on the thread that rendered it (benchmarks).
   std::function<void(const std::int16_t*, int)> tap;
 };

@@ -109,6 +109,7 @@ int service() {
   o.songFolder = programFolder();
   o.idleSeconds = idleSecondsFromEnvironment();
   o.audio = audioFromEnvironment();
+  o.handleSignals = true;
   std::string why;
   const int status = runMusicService(o, why);
   if (status != 0) std::cerr << "roler: " << why << "\n";
