@@ -5,7 +5,6 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "combat/Combat.h"
 
