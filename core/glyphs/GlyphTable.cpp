@@ -84,11 +84,26 @@ void drawTile(Console& con, const GlyphTable& table, std::string_view codes, int
   for (char c : codes) {
     const int record = static_cast<std::uint8_t>(c);
     if (record < kGlyphRecords) {
+      const bool inside = x >= 0 && x + 16 <= width && 2 * y >= 0 && 2 * y + 16 <= height;
       for (int r = 0; r < 16; ++r) {
         const int sy = 2 * y + r;
-        if (sy < 0 || sy >= height) continue;
+        if (!inside && (sy < 0 || sy >= height)) continue;
         const std::uint16_t bits = table.row(record, r);
         std::uint8_t* line = screen + sy * width;
+        if (inside) {
+          // The whole cell is on the screen: eight pixels at a time, as the
+          // adapter took them, without a check per pixel.
+          std::uint8_t* out = line + x;
+          for (int px = 0; px < 16; ++px) {
+            const bool set = bits & (0x8000u >> px);
+            if (opaque) {
+              out[px] = set ? ink : 0;
+            } else if (set) {
+              out[px] = ink;
+            }
+          }
+          continue;
+        }
         for (int px = 0; px < 16; ++px) {
           const int sx = x + px;
           if (sx < 0 || sx >= width) continue;
