@@ -13,9 +13,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/console/MusicLink.h"
@@ -71,15 +73,21 @@ int play(const std::string& name) {
   if (!gameSong(name)) return 1;
   if (headless()) return 0;
   MusicServiceClient client;
-  std::string why;
-  if (!client.connect(why)) {
-    if (!startMusicService(programPath(), why) || !client.connect(why)) {
-      std::cerr << "roler: " << why << "\n";
-      return 1;
+  std::string why, answer;
+  bool answered = false;
+  // A service that was just told to end may still take the call and then
+  // go: the second time round a new one is started.
+  for (int attempt = 0; attempt < 2 && !answered; ++attempt) {
+    if (!client.connect(why)) {
+      if (!startMusicService(programPath(), why) || !client.connect(why)) {
+        std::cerr << "roler: " << why << "\n";
+        return 1;
+      }
     }
+    answered = client.ask("play " + name, answer);
+    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  std::string answer;
-  if (!client.ask("play " + name, answer)) {
+  if (!answered) {
     std::cerr << "roler: the music service did not answer\n";
     return 1;
   }
