@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "combat/Combat.h"
@@ -10,8 +9,7 @@
 #include "core/Startup.h"
 #include "core/Tiles.h"
 #include "core/View.h"
-
-namespace fs = std::filesystem;
+#include "bench/ScratchFolder.h"
 
 namespace vemar {
 namespace {
@@ -36,27 +34,16 @@ BENCHMARK(BM_DrawFullView);
 // From the program's start to its first command prompt: the key script is
 // empty, so the first key read ends the run.
 void BM_StartUpToFirstPrompt(benchmark::State& state) {
-  const fs::path scratch = fs::temp_directory_path() / "vemar-bench-start";
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
-  for (const auto& e : fs::directory_iterator(VEMAR_GAME_DIR)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), scratch / e.path().filename());
-  }
-  const fs::path home = fs::current_path();
-  fs::current_path(scratch);
   Persona p;
   p.adventurerName = "Bob";
   p.stats[hitPoints] = 100;
   p.stats[posY] = 2;
-  std::string error;
-  writePersonaFile("persona.dat", p, error);
+  bench::ScratchFolder folder("vemar-bench-start", p);
   for (auto _ : state) {
     std::ofstream("link.dat") << " 1 \r\n";
     auto con = Console::headless("", 1);
     benchmark::DoNotOptimize(runMainGame(*con));
   }
-  fs::current_path(home);
-  fs::remove_all(scratch);
 }
 BENCHMARK(BM_StartUpToFirstPrompt)->Unit(benchmark::kMicrosecond);
 

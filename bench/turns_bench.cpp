@@ -2,29 +2,18 @@
 // moving and the view drawn every turn.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "core/Game.h"
 #include "core/Persona.h"
 #include "core/Startup.h"
-
-namespace fs = std::filesystem;
+#include "bench/ScratchFolder.h"
 
 namespace vemar {
 namespace {
 
 void BM_WorldMapTurns(benchmark::State& state) {
   const int turns = static_cast<int>(state.range(0));
-  const fs::path scratch = fs::temp_directory_path() / "vemar-bench-turns";
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
-  for (const auto& e : fs::directory_iterator(VEMAR_GAME_DIR)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), scratch / e.path().filename());
-  }
-  const fs::path home = fs::current_path();
-  fs::current_path(scratch);
-
   // A hardy adventurer who will not die on the way, with 5000 turns behind
   // him so that more than thieves come out.
   Persona p;
@@ -36,8 +25,7 @@ void BM_WorldMapTurns(benchmark::State& state) {
   p.stats[agility] = 200;
   p.stats[hitMaxRaises] = 1;
   p.turnCount = 20000;
-  std::string error;
-  writePersonaFile("persona.dat", p, error);
+  bench::ScratchFolder folder("vemar-bench-turns", p);
 
   Random dice(7);
   const char* steps[4] = {"<Up>", "<Down>", "<Left>", "<Right>"};
@@ -52,8 +40,6 @@ void BM_WorldMapTurns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * turns);
   state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations() * turns),
                                                  benchmark::Counter::kIsRate);
-  fs::current_path(home);
-  fs::remove_all(scratch);
 }
 BENCHMARK(BM_WorldMapTurns)->Arg(20000)->Unit(benchmark::kMillisecond);
 
