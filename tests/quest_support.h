@@ -134,6 +134,8 @@ struct Where {
   int facing = 0;
   int level = 1;
   bool aboard = false;
+  bool fordDry = false;          // BADAL has opened (82, 61)
+  Square frigate{-1, -1};        // where the frigate lies, when it waits on the world map
   std::map<int, Square> monsters;  // used MonsterTable slots
 };
 
@@ -149,6 +151,10 @@ inline Where whereFrom(const std::map<std::string, std::string>& state) {
   w.facing = number(state, "facingOrLight");
   w.level = number(state, "dungeonLevel");
   w.aboard = number(state, "frigateX") == 255;
+  w.fordDry = number(state, "passageOpened") == 1;
+  if (number(state, "frigateTenure") != 0 && !w.aboard && number(state, "frigateX") >= 0) {
+    w.frigate = {number(state, "frigateX"), number(state, "frigateY")};
+  }
   for (const auto& [name, value] : state) {
     if (name.rfind("monster ", 0) != 0) continue;
     std::istringstream columns(value);
@@ -241,8 +247,15 @@ class Journey {
       if (w.place != startPlace) return {true, ""};
       const std::vector<Square> goals = goalOf(w);
       if (goals.empty()) return {};
-      const PlaceMap m = placeMap(w.place, w.level);
+      PlaceMap m = placeMap(w.place, w.level);
       if (m.cells.empty()) return {};
+      if (w.place == 0) {
+        // The world map as the game draws it: the ford and the frigate.
+        if (w.fordDry) m.cells[61 * 100 + 82] = 3;
+        if (w.frigate.x >= 0 && w.frigate.x < 100 && w.frigate.y >= 0 && w.frigate.y < 100) {
+          m.cells[static_cast<std::size_t>(w.frigate.y * 100 + w.frigate.x)] = 28;
+        }
+      }
       const int face = besideFacing(m, w.at, goals);
       if (beside ? face >= 0 : isGoal(w.at, goals)) return {true, beside ? kArrow[face] : ""};
 
