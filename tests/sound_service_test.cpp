@@ -2,8 +2,10 @@
 // song, stopped by request 5, ended by request 0 or idleness, deaf to bad
 // requests. Each test has a private service directory and no audio device.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/Game.h"
 #include "core/console/MusicLink.h"
 #include "sound/MusicService.h"
+#include "tests/support/Scenario.h"
 
 namespace vemar {
 namespace {
@@ -310,6 +314,39 @@ TEST_F(SoundService, ASongEndsWithTheProgramThatStartedIt) {
   }
   ASSERT_TRUE(s);
   EXPECT_EQ(s->state, "idle");
+}
+
+TEST_F(SoundService, TheGamePlaysItsSongsThereAndEndsTheServiceWhenItQuits) {
+  // The real game in a window of SDL's offscreen driver, with music on: it
+  // starts the world map's song, sounds an error tone on the FM chip and
+  // closes the service when Esc ends it.
+  test::Scenario s;
+  s.write("persona.dat", test::freshPersona("Bob", {{musicOption, 1}, {musicOn, 1}}));
+  s.write("link.dat", " 1 \r\n");
+  const int rc = s.run("VEMARCNJ", "9<Wait 1><Esc>", 1,
+                       {{"VEMAR_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "offscreen"},
+                        {"SDL_AUDIODRIVER", "dummy"}, {"VEMAR_SOUNDS", "sounds.txt"}});
+  const std::string sounds = s.read("sounds.txt");
+  if (rc != 0 && sounds.empty()) GTEST_SKIP() << "no offscreen window on this machine";
+  EXPECT_EQ(rc, 0);
+  std::size_t at = 0;
+  for (const char* line : {"request 5\n", "song landmus\n", "tone 100 1 35 fm 8\n", "fm 168 135\n",
+                           "fm 184 38\n", "fm 184 6\n", "request 0\n"}) {
+    const std::size_t found = sounds.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "in order in\n" << sounds;
+    at = found;
+  }
+  // Gone: nobody answers, and nobody holds the service's lock.
+  EXPECT_FALSE(status());
+  const int lock = open((runtime_ + "/vemar-music/lock").c_str(), O_RDWR);
+  ASSERT_GE(lock, 0);
+  bool free = false;
+  for (int i = 0; i < 150 && !free; ++i) {
+    free = flock(lock, LOCK_EX | LOCK_NB) == 0;
+    if (!free) std::this_thread::sleep_for(20ms);
+  }
+  close(lock);
+  EXPECT_TRUE(free) << "a music service still runs";
 }
 
 TEST_F(SoundService, EffectWritesSoundOnTheServicesChip) {
