@@ -104,8 +104,26 @@ class AudioDevice {
       error = SDL_GetError();
       return false;
     }
-    SDL_PauseAudioDevice(id_, 0);
+    // The device rests until the first tone: an idle game costs no audio work.
+    playing_ = false;
     return true;
+  }
+  // Sets the device going when a tone is queued, and lets it rest again once
+  // the speaker has nothing left to play.
+  void play() {
+    if (id_ != 0 && !playing_) SDL_PauseAudioDevice(id_, 0);
+    playing_ = id_ != 0;
+  }
+  void restWhenSilent(const Speaker& speaker) {
+    if (id_ == 0 || !playing_) return;
+    SDL_LockAudioDevice(id_);
+    bool silent = true;
+    for (const auto& tone : speaker.queue) silent = silent && tone.samples <= 0;
+    SDL_UnlockAudioDevice(id_);
+    if (silent) {
+      SDL_PauseAudioDevice(id_, 1);
+      playing_ = false;
+    }
   }
   void close() {
     if (id_ != 0) SDL_CloseAudioDevice(id_);
@@ -115,6 +133,7 @@ class AudioDevice {
 
  private:
   SDL_AudioDeviceID id_ = 0;
+  bool playing_ = false;
 };
 
 // Standard error goes nowhere while it lives.
@@ -299,6 +318,7 @@ class SdlBackend : public Backend {
   }
 
   void sleep(double seconds, bool wakeOnInput) override {
+    audio_.restWhenSilent(speaker_);
     const double end = monotonic() + seconds;
     for (;;) {
       const double left = end - monotonic();
@@ -329,6 +349,7 @@ class SdlBackend : public Backend {
     SDL_LockAudioDevice(audio_.id());
     speaker_.queue.push_back({hertz, std::lround(seconds * kSampleRate)});
     SDL_UnlockAudioDevice(audio_.id());
+    audio_.play();
   }
 
   void beforeExec() override { shutDown(); }
