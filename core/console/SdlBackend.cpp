@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -237,6 +238,14 @@ class SdlBackend : public Backend {
       return false;
     }
     started_ = true;
+    // With no display SDL falls back to drawing nowhere; a player would see
+    // nothing at all, so say so instead (unless that driver was asked for).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+      error = "no display (set DISPLAY, or VEMAR_DISPLAY=headless to play without a window)";
+      return false;
+    }
     window_.reset(SDL_CreateWindow(program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kStartWidth, kStartHeight,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
