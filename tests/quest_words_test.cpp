@@ -87,6 +87,44 @@ TEST_P(QuestTeaching, TheSpeakerSaysIt) {
 INSTANTIATE_TEST_SUITE_P(Speakers, QuestTeaching, ::testing::ValuesIn(kTeachings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Seeing {
+  const char* name;
+  int place;
+  Square seer;
+  const char* question;
+  const char* answer;  // the start of what the seer says
+  int fee;             // gold
+  int blood;           // hit points
+};
+
+std::ostream& operator<<(std::ostream& out, const Seeing& s) { return out << s.name; }
+
+class QuestSeer : public ::testing::TestWithParam<Seeing> {};
+
+// The seers sell one answer each for gold and blood.
+TEST_P(QuestSeer, AnswersForGoldAndBlood) {
+  const Seeing& q = GetParam();
+  Journey j(freshPersona("Bob", fit({{posX, PlaceTable[q.place].x}, {posY, PlaceTable[q.place].y}})));
+  j.type("E");
+  const std::string face = j.walkBeside(q.seer);
+  ASSERT_FALSE(face.empty());
+  const int hits = number(j.s.state, "hitPoints");
+  j.type("T" + face + "Y" + q.question + "<Enter>");
+  j.play();
+  const std::string talk = after(j.s.transcript, "Transact");
+  EXPECT_TRUE(contains(talk, std::string("YOU SAY -- ") + q.question + "\n" + q.answer)) << talk;
+  EXPECT_EQ(number(j.s.state, "gold"), 2000 - q.fee);
+  EXPECT_NEAR(number(j.s.state, "hitPoints"), hits - q.blood, 1) << "a point may grow back in the turn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kingdom, QuestSeer,
+    ::testing::Values(Seeing{"EmaraOnTreowth", 4, {61, 81}, "treowth", "It is the word that openeth the great", 80, 15},
+                      Seeing{"EmaraOnYashab", 4, {61, 81}, "YASHAB", "The leaping word.", 80, 15},
+                      Seeing{"BramochOnEmeth", 2, {44, 84}, "EMETH", "The true word.", 100, 20},
+                      Seeing{"BramochOnArmour", 2, {44, 84}, "ARMOUR", "In the true Bramoch no armour", 100, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The wise battle mage keeps his stronger words from the unwise.
 TEST(QuestTeachingRefused, OsricTurnsAwayTheUnwise) {
   Journey j(freshPersona("Bob", fit({{posX, 93}, {posY, 73}, {wisdom, 49}})));
