@@ -276,6 +276,9 @@ void work(Game& g, Spell spell) {
       g.stat(facingOrLight) = 255;
       break;
     case Spell::Sequitu:
+      // Out of the land of the dead the grey comes back, as when rising;
+      // else every dungeon's walls and ground would stay black.
+      if (g.currentPlace == kSpiritWorld) g.con.restorePalette();
       combat::drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY,
                             combat::tileColour(g, g.standingTile));
       g.standingTile = 7;  // the exit, so that the dungeon lets him go

@@ -137,6 +137,36 @@ TEST(QuestSpells, ToTheDeadForEmaraAndBack) {
   EXPECT_EQ(j.s.state["readiedWeapon"], "9");
 }
 
+// The colour that palette entry `entry` shows in a screenshot.
+std::string paletteEntry(const std::string& png, int entry) {
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::size_t length = (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    if (png.compare(at + 4, 4, "PLTE") == 0 && static_cast<std::size_t>(entry * 3 + 3) <= length) {
+      char rgb[16];
+      const auto c = [&](int i) { return static_cast<unsigned char>(png[at + 8 + static_cast<std::size_t>(entry * 3 + i)]); };
+      std::snprintf(rgb, sizeof rgb, "%d,%d,%d", c(0), c(1), c(2));
+      return rgb;
+    }
+    at += 12 + length;
+  }
+  return "";
+}
+
+// The dead see no grey; whoever leaves them, by rising or by following his
+// trail, sees it again, or every dungeon's walls and ground would stay black.
+TEST(QuestSpells, LeavingTheDeadBySequituBringsBackTheGrey) {
+  Journey j(adventurer({{posX, 18}, {posY, 38}, {magicPoints, 99}}));
+  j.type("CMAVETH<Enter>");
+  j.play();
+  ASSERT_EQ(j.s.state["currentPlace"], std::to_string(kSpiritWorld));
+  EXPECT_EQ(paletteEntry(j.s.read("screen.png"), 8), "0,0,0");
+  j.type("CSEQUITU<Enter>");
+  j.play();
+  EXPECT_EQ(j.s.state["currentPlace"], "0");
+  EXPECT_EQ(paletteEntry(j.s.read("screen.png"), 8), "85,85,85");
+}
+
 TEST(QuestSpells, MavethOutsideTheYardKills) {
   Journey j(adventurer({{posX, 19}, {posY, 42}}));
   j.type("CMAVETH<Enter>");
