@@ -86,6 +86,14 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
   EXPECT_TRUE(contains(talk, "Combine the letters in this way: Kehol,")) << talk;
   EXPECT_TRUE(contains(talk, "Fire, Mysti, Deceit, and Water.")) << talk;
   EXPECT_EQ(j.s.state["clueStage"], "0");  // told once
+
+  // Her words are her own again: the clue is gone, her greeting as it was.
+  j.talk(wyn, {"DISPELLING"});
+  j.play();
+  const std::string again = after(j.s.transcript, "Transact");
+  EXPECT_FALSE(contains(again, "Combine the letters")) << again;
+  EXPECT_TRUE(contains(again, "With that I can not help thee.")) << again;
+  EXPECT_EQ(again.substr(0, again.find(">")), talk.substr(0, talk.find(">")));
 }
 
 TEST(QuestSpells, TheTruthFadesWhenSomeoneElseIsSpokenToFirst) {
