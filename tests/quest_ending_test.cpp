@@ -65,6 +65,15 @@ TEST(QuestEnding, EmaraKillsTheWizardAndTheKingKnightsTheAdventurer) {
   EXPECT_EQ(j.s.read("persona.dat"), champion(9));
 }
 
+// He is seen where he stands, and no one walks onto him.
+TEST(QuestEnding, TheWizardStandsInTheWay) {
+  Journey j(champion(9));
+  speakTheTruthInTheChapel(j);
+  j.type("WA<Down>");
+  EXPECT_EQ(j.where().at, (Square{34, 87}));
+  EXPECT_TRUE(contains(after(j.s.transcript, "South"), "- BLOCKED -")) << j.s.transcript;
+}
+
 TEST(QuestEnding, NoOtherBladeHarmsTheWizard) {
   Journey j(champion(7));  // the Greatsword
   speakTheTruthInTheChapel(j);
