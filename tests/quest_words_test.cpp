@@ -51,6 +51,10 @@ const std::vector<Teaching> kTeachings = {
     {"OswyHoratos", 5, {57, 52}, {"LIGHT"}, {"The lighting word is Horatos."}, fit()},
     {"EardwulfSequitu", 9, {-1, 3}, {"FOLLOWING"}, {"The following word is Sequitu."}, fit()},
     {"GrimhildNashab", 7, {32, 46}, {"SWEEP"}, {"The sweeping word is Nashab."}, fit()},
+    // Behind the gaol's locked door, jimmied with the one key carried.
+    {"ThePrisonerOfBarrenSheol", 7, {68, 15}, {"WIZARD", "EMARA", "ARMOUR"},
+     {"Come at", "him from the north.", "Only with Emara in thy hand", "Go in thy bare skin"}, fit({{keys, 1}}),
+     {{"keys", "0"}}},
     {"LeofricBadal", 10, {60, 60}, {"FORD", "PARTING"}, {"at X 82, Y 61", "The parting word is Badal."}, fit()},
     // Osric's stronger words come only to the wise.
     {"OsricSphazoForTheWise", 3, {53, 72}, {"STRONG", "STRONGER"},
