@@ -56,6 +56,24 @@ inline const char* const kArrow[4] = {"<Up>", "<Down>", "<Right>", "<Left>"};
 // The command prompt, a right-pointing triangle.
 inline const std::string kPrompt = "\u25ba";
 
+// The edges of a town or castle (PlaceData 0..3: west, east, north, south),
+// from its source.
+struct Edges {
+  int west = -1, east = -1, north = -1, south = -1;
+};
+
+inline Edges townEdges(int place) {
+  std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" + std::to_string(place) + ".town"));
+  std::string line;
+  Edges e;
+  while (std::getline(town, line)) {
+    std::istringstream words(line);
+    std::string word;
+    if (words >> word && word == "edges") words >> e.west >> e.east >> e.north >> e.south;
+  }
+  return e;
+}
+
 // One place as the game loads it from its compiled file: the level of a
 // dungeon, or the whole map, with every townsperson lifted off the square he
 // starts on (he walks away; where he really stands comes from the game).
@@ -64,7 +82,9 @@ struct PlaceMap {
   int width = 100;
   int rows = 100;
   std::string cells;
+  Edges edges;  // a town's or castle's: stepping on them leaves it
 
+  bool onEdge(int x, int y) const { return x == edges.west || x == edges.east || y == edges.north || y == edges.south; }
   int at(int x, int y) const { return static_cast<unsigned char>(cells[static_cast<std::size_t>(y * width + x)]); }
   bool below() const { return place > 10; }
 };
@@ -81,7 +101,9 @@ inline PlaceMap placeMap(int place, int level) {
     return m;
   }
   m.cells = image;
+  if (place == kSiegeCastle) m.edges = {0, 99, 0, 99};
   if (place >= 1) {
+    m.edges = townEdges(place);
     std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" + std::to_string(place) + ".town"));
     std::string line;
     while (std::getline(town, line)) {
@@ -107,24 +129,6 @@ inline std::vector<Square> squaresOf(int place, int level, int tile) {
     }
   }
   return found;
-}
-
-// The edges of a town or castle (PlaceData 0..3: west, east, north, south),
-// from its source.
-struct Edges {
-  int west = -1, east = -1, north = -1, south = -1;
-};
-
-inline Edges townEdges(int place) {
-  std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" + std::to_string(place) + ".town"));
-  std::string line;
-  Edges e;
-  while (std::getline(town, line)) {
-    std::istringstream words(line);
-    std::string word;
-    if (words >> word && word == "edges") words >> e.west >> e.east >> e.north >> e.south;
-  }
-  return e;
 }
 
 // Where the game left the adventurer when its keys ran out.
@@ -347,6 +351,7 @@ class Journey {
         }
         if (came[index(next)] != -1 || stand[index(next)] || (beside && isGoal(next, goals))) continue;
         if (!walkable(m, w, m.at(next.x, next.y))) continue;
+        if (m.onEdge(next.x, next.y) && !(!beside && isGoal(next, goals))) continue;  // he would leave
         came[index(next)] = d;
         queue.push_back(next);
       }
