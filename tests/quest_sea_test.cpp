@@ -75,5 +75,23 @@ INSTANTIATE_TEST_SUITE_P(Shipwright, QuestSea,
                                            Tenure{"Hired", "r", 150, 1, {-1, -1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A hired frigate is given back only by a shore: out at sea the adventurer
+// would be left in the water with nowhere to step and no ship to board.
+TEST(QuestSeaHired, IsNotLeftOutAtSea) {
+  Journey j(freshPersona("Bob", {{posX, 50}, {posY, 85}, {frigateTenure, 1}, {frigateX, 255}, {frigateY, 0}}));
+  j.type("X");
+  const Where still = j.where();
+  const std::string said = after(j.s.transcript, "X-it");
+  EXPECT_TRUE(contains(said, "X-it \n- NO LAND NEAR -")) << said;
+  EXPECT_TRUE(still.aboard);
+  EXPECT_EQ(j.s.state["frigateTenure"], "1");
+  ASSERT_TRUE(j.walkTo({77, 93})) << j.s.transcript;  // sail to the shore of Kehol's island
+  j.type("X<Left>");
+  const Where ashore = j.where();
+  EXPECT_FALSE(ashore.aboard);
+  EXPECT_EQ(ashore.at, (Square{76, 93}));
+  EXPECT_EQ(j.s.state["frigateTenure"], "0");
+}
+
 }  // namespace
 }  // namespace vemar

@@ -4,6 +4,7 @@
 
 #include "combat/Combat.h"
 #include "core/Game.h"
+#include "core/Places.h"
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
 #include "sound/Sound.h"
@@ -41,6 +42,17 @@ void drawViewGlyph(Game& g, int glyph, int x, int y, int colour) {
   drawGlyph(g.con, g.glyphs, glyph, x, y, colour);
 }
 
+// Land a man may stand on next to the square (x, y) of the round world map.
+bool landBeside(Game& g, int x, int y) {
+  static constexpr int kDx[4] = {0, 0, 1, -1};
+  static constexpr int kDy[4] = {-1, 1, 0, 0};
+  for (int d = 0; d < 4; ++d) {
+    const int t = tileAtCopy(g, x + kDx[d], y + kDy[d]);
+    if ((t >= 0 && t <= 3) || (t >= 6 && t <= 9)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void boardFrigate(Game& g) {
@@ -68,6 +80,14 @@ void exitFrigate(Game& g) {
   if (!aboard(g)) {
     g.con.newLine();
     g.con.print("- EXIT WHAT -");
+    errorTone(g);
+    return;
+  }
+  // A hired frigate goes back to her owner when she is left: out at sea that
+  // would leave the adventurer in the water for good, so only by a shore.
+  if (g.stat(frigateTenure) != 2 && !landBeside(g, g.stat(posX), g.stat(posY))) {
+    g.con.newLine();
+    g.con.print("- NO LAND NEAR -");
     errorTone(g);
     return;
   }
