@@ -39,7 +39,8 @@ void speakTheTruthInTheChapel(Journey& j) {
   const Where siege = j.where();
   ASSERT_EQ(siege.place, kSiegeCastle) << j.s.transcript;
   EXPECT_EQ(siege.at, (Square{34, 87}));
-  EXPECT_EQ(j.s.state["monster 16"], "34 88 26 300 9") << "the Wizard stands where the priest stood";
+  EXPECT_EQ(j.s.state["monster 16"], "34 88 26 300 9")
+      << "the Wizard stands where the priest stood";
   EXPECT_EQ(j.s.state["magicPoints"], "0");
 }
 
@@ -95,7 +96,8 @@ TEST(QuestEnding, TheBesiegedCastleIsLeftForBramochsGate) {
   // The gate leads into the glamour again, where the priest stands.
   j.type("E");
   EXPECT_EQ(j.where().place, kBramoch) << j.s.transcript;
-  EXPECT_FALSE(contains(j.s.state["monster 16"], "26")) << "no Wizard in the dream of the old court";
+  EXPECT_FALSE(contains(j.s.state["monster 16"], "26"))
+      << "no Wizard in the dream of the old court";
 }
 
 }  // namespace

@@ -48,12 +48,11 @@ TEST_P(QuestTown, EnteredAtItsGateAndLeftOverItsEdge) {
   EXPECT_TRUE(out.monsters.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kingdom, QuestTown, ::testing::Range(1, 11),
-                         [](const auto& info) {
-                           std::string n = PlaceTable[info.param].name;
-                           std::erase(n, ' ');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kingdom, QuestTown, ::testing::Range(1, 11), [](const auto& info) {
+  std::string n = PlaceTable[info.param].name;
+  std::erase(n, ' ');
+  return n;
+});
 
 class QuestDungeon : public ::testing::TestWithParam<int> {};
 
@@ -64,7 +63,8 @@ TEST_P(QuestDungeon, EnteredAtItsMouthAndLeftByItsExit) {
   j.type("E");
   const Where inside = j.where();
   EXPECT_TRUE(contains(j.s.transcript, "Enter dungeon")) << j.s.transcript;
-  EXPECT_TRUE(contains(j.s.transcript, std::string("- Dungeon ") + PlaceTable[place].name + " -")) << j.s.transcript;
+  EXPECT_TRUE(contains(j.s.transcript, std::string("- Dungeon ") + PlaceTable[place].name + " -"))
+      << j.s.transcript;
   ASSERT_EQ(inside.place, place);
   EXPECT_EQ(inside.at, (Square{dungeonStart(place).x, dungeonStart(place).y}));
   EXPECT_EQ(inside.level, 1);
@@ -80,12 +80,11 @@ TEST_P(QuestDungeon, EnteredAtItsMouthAndLeftByItsExit) {
   EXPECT_EQ(j.s.state["standingTile"], "1");  // the dungeon's mouth
 }
 
-INSTANTIATE_TEST_SUITE_P(Kingdom, QuestDungeon, ::testing::Range(11, 16),
-                         [](const auto& info) {
-                           std::string n = PlaceTable[info.param].name;
-                           std::erase(n, ' ');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Kingdom, QuestDungeon, ::testing::Range(11, 16), [](const auto& info) {
+  std::string n = PlaceTable[info.param].name;
+  std::erase(n, ' ');
+  return n;
+});
 
 // Mysti's first level: a chest emptied, down the ladder and up again, and the
 // chest is still empty, for the level was kept as it was left.

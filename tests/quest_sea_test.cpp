@@ -17,10 +17,10 @@ constexpr int kKehol = 12;
 
 struct Tenure {
   const char* name;
-  const char* key;    // at "Rent/Buy/Neither"
+  const char* key;  // at "Rent/Buy/Neither"
   int price;
-  int tenure;         // while she is held
-  Square leftAt;      // where she lies after the adventurer has gone ashore
+  int tenure;     // while she is held
+  Square leftAt;  // where she lies after the adventurer has gone ashore
 };
 
 std::ostream& operator<<(std::ostream& out, const Tenure& t) { return out << t.name; }
@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Shipwright, QuestSea,
 // A hired frigate is given back only by a shore: out at sea the adventurer
 // would be left in the water with nowhere to step and no ship to board.
 TEST(QuestSeaHired, IsNotLeftOutAtSea) {
-  Journey j(freshPersona("Bob", {{posX, 50}, {posY, 85}, {frigateTenure, 1}, {frigateX, 255}, {frigateY, 0}}));
+  Journey j(freshPersona(
+      "Bob", {{posX, 50}, {posY, 85}, {frigateTenure, 1}, {frigateX, 255}, {frigateY, 0}}));
   j.type("X");
   const Where still = j.where();
   const std::string said = after(j.s.transcript, "X-it");

@@ -97,7 +97,8 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
 }
 
 TEST(QuestSpells, TheTruthFadesWhenSomeoneElseIsSpokenToFirst) {
-  Journey j(adventurer({{posX, PlaceTable[3].x}, {posY, PlaceTable[3].y}, {clueStage, 1}, {magicPoints, 3}}));
+  Journey j(adventurer(
+      {{posX, PlaceTable[3].x}, {posY, PlaceTable[3].y}, {clueStage, 1}, {magicPoints, 3}}));
   j.type("CALETHEIA<Enter>E");
   ASSERT_EQ(j.where().place, 3);
   const std::string osric = j.walkBeside({53, 72});
@@ -148,11 +149,15 @@ TEST(QuestSpells, ToTheDeadForEmaraAndBack) {
 // The colour that palette entry `entry` shows in a screenshot.
 std::string paletteEntry(const std::string& png, int entry) {
   for (std::size_t at = 8; at + 8 <= png.size();) {
-    const std::size_t length = (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
-                               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    const std::size_t length = (static_cast<unsigned char>(png[at]) << 24) |
+                               (static_cast<unsigned char>(png[at + 1]) << 16) |
+                               (static_cast<unsigned char>(png[at + 2]) << 8) |
+                               static_cast<unsigned char>(png[at + 3]);
     if (png.compare(at + 4, 4, "PLTE") == 0 && static_cast<std::size_t>(entry * 3 + 3) <= length) {
       char rgb[16];
-      const auto c = [&](int i) { return static_cast<unsigned char>(png[at + 8 + static_cast<std::size_t>(entry * 3 + i)]); };
+      const auto c = [&](int i) {
+        return static_cast<unsigned char>(png[at + 8 + static_cast<std::size_t>(entry * 3 + i)]);
+      };
       std::snprintf(rgb, sizeof rgb, "%d,%d,%d", c(0), c(1), c(2));
       return rgb;
     }

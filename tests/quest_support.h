@@ -23,11 +23,15 @@
 
 namespace vemar::test::quest {
 
-inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 inline int occurrences(const std::string& text, const std::string& part) {
   int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++n;
   return n;
 }
 
@@ -63,7 +67,8 @@ struct Edges {
 };
 
 inline Edges townEdges(int place) {
-  std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" + std::to_string(place) + ".town"));
+  std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" +
+                                   std::to_string(place) + ".town"));
   std::string line;
   Edges e;
   while (std::getline(town, line)) {
@@ -84,15 +89,20 @@ struct PlaceMap {
   std::string cells;
   Edges edges;  // a town's or castle's: stepping on them leaves it
 
-  bool onEdge(int x, int y) const { return x == edges.west || x == edges.east || y == edges.north || y == edges.south; }
-  int at(int x, int y) const { return static_cast<unsigned char>(cells[static_cast<std::size_t>(y * width + x)]); }
+  bool onEdge(int x, int y) const {
+    return x == edges.west || x == edges.east || y == edges.north || y == edges.south;
+  }
+  int at(int x, int y) const {
+    return static_cast<unsigned char>(cells[static_cast<std::size_t>(y * width + x)]);
+  }
   bool below() const { return place > 10; }
 };
 
 inline PlaceMap placeMap(int place, int level) {
   PlaceMap m;
   m.place = place;
-  const std::string image = fileText(std::string(VEMAR_GAME_DIR) + "/place" + std::to_string(place) + ".dat");
+  const std::string image =
+      fileText(std::string(VEMAR_GAME_DIR) + "/place" + std::to_string(place) + ".dat");
   if (image.size() != static_cast<std::size_t>(kMapBytes)) return m;
   if (place > 10) {
     m.width = 40;
@@ -104,14 +114,16 @@ inline PlaceMap placeMap(int place, int level) {
   if (place == kSiegeCastle) m.edges = {0, 99, 0, 99};
   if (place >= 1) {
     m.edges = townEdges(place);
-    std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" + std::to_string(place) + ".town"));
+    std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" +
+                                     std::to_string(place) + ".town"));
     std::string line;
     while (std::getline(town, line)) {
       std::istringstream words(line);
       std::string word;
       int slot = 0, x = 0, y = 0, glyph = 0, hits = 0, under = 0;
-      if (words >> word && word == "inhabitant" && words >> slot >> x >> y >> glyph >> hits >> under && x >= 0 && x < 100 &&
-          y >= 0 && y < 100) {
+      if (words >> word && word == "inhabitant" &&
+          words >> slot >> x >> y >> glyph >> hits >> under && x >= 0 && x < 100 && y >= 0 &&
+          y < 100) {
         m.cells[static_cast<std::size_t>(y * 100 + x)] = static_cast<char>(under);
       }
     }
@@ -138,8 +150,8 @@ struct Where {
   int facing = 0;
   int level = 1;
   bool aboard = false;
-  bool fordDry = false;          // BADAL has opened (82, 61)
-  Square frigate{-1, -1};        // where the frigate lies, when it waits on the world map
+  bool fordDry = false;            // BADAL has opened (82, 61)
+  Square frigate{-1, -1};          // where the frigate lies, when it waits on the world map
   std::map<int, Square> monsters;  // used MonsterTable slots
 };
 
@@ -197,36 +209,44 @@ class Journey {
 
   // Walks onto `goal` in the current place; also done when the walk leaves
   // the place (a town's edge). False when no way is found.
-  bool walkTo(Square goal) { return go([goal](const Where&) { return std::vector<Square>{goal}; }, false).ok; }
+  bool walkTo(Square goal) {
+    return go([goal](const Where&) { return std::vector<Square>{goal}; }, false).ok;
+  }
 
   // Walks out of the town or castle over the nearest of its edges: the
   // columns `west` and `east` and the rows `north` and `south`.
   bool walkOut(Edges e) {
     return go(
-        [e](const Where&) {
-          std::vector<Square> edge;
-          for (int i = 0; i < 100; ++i) {
-            for (const Square s : {Square{e.west, i}, Square{e.east, i}, Square{i, e.north}, Square{i, e.south}}) {
-              edge.push_back(s);
-            }
-          }
-          return edge;
-        },
-        false).ok;
+               [e](const Where&) {
+                 std::vector<Square> edge;
+                 for (int i = 0; i < 100; ++i) {
+                   for (const Square s : {Square{e.west, i}, Square{e.east, i}, Square{i, e.north},
+                                          Square{i, e.south}}) {
+                     edge.push_back(s);
+                   }
+                 }
+                 return edge;
+               },
+               false)
+        .ok;
   }
 
   // Walks beside `goal` and returns the arrow key that faces it ("" when no
   // way is found).
-  std::string walkBeside(Square goal) { return go([goal](const Where&) { return std::vector<Square>{goal}; }, true).face; }
+  std::string walkBeside(Square goal) {
+    return go([goal](const Where&) { return std::vector<Square>{goal}; }, true).face;
+  }
 
   // Walks beside the townsperson of MonsterTable row `row`, wherever he walks.
   std::string walkBesideInhabitant(int row) {
     return go(
-        [row](const Where& w) {
-          const auto it = w.monsters.find(row);
-          return it == w.monsters.end() ? std::vector<Square>{} : std::vector<Square>{it->second};
-        },
-        true).face;
+               [row](const Where& w) {
+                 const auto it = w.monsters.find(row);
+                 return it == w.monsters.end() ? std::vector<Square>{}
+                                               : std::vector<Square>{it->second};
+               },
+               true)
+        .face;
   }
 
   // T towards `face`, then each word and Enter, then an empty line ends the talk.
@@ -283,7 +303,8 @@ class Journey {
       int commands = occurrences(s.transcript.substr(before, blocked - before), kPrompt);
       keys = kept;
       for (const auto& step : steps) {
-        const int here = occurrences(step, "<");  // every arrow is a command but the door's direction, O and J are
+        const int here = occurrences(
+            step, "<");  // every arrow is a command but the door's direction, O and J are
         if (commands < here) break;
         commands -= here;
         keys += step;
@@ -330,7 +351,8 @@ class Journey {
     for (const auto& [slot, at] : w.monsters) {
       // Only those close by are in the way; the others will have walked on.
       const int near = std::abs(at.x - w.at.x) + std::abs(at.y - w.at.y);
-      if (near <= 3 && at.x >= 0 && at.x < width && at.y >= 0 && at.y < rows) stand[index(at)] = true;
+      if (near <= 3 && at.x >= 0 && at.x < width && at.y >= 0 && at.y < rows)
+        stand[index(at)] = true;
     }
     std::deque<Square> queue{w.at};
     came[index(w.at)] = 4;
@@ -349,9 +371,11 @@ class Journey {
         } else {
           next = {(next.x + 100) % 100, (next.y + 100) % 100};
         }
-        if (came[index(next)] != -1 || stand[index(next)] || (beside && isGoal(next, goals))) continue;
+        if (came[index(next)] != -1 || stand[index(next)] || (beside && isGoal(next, goals)))
+          continue;
         if (!walkable(m, w, m.at(next.x, next.y))) continue;
-        if (m.onEdge(next.x, next.y) && !(!beside && isGoal(next, goals))) continue;  // he would leave
+        if (m.onEdge(next.x, next.y) && !(!beside && isGoal(next, goals)))
+          continue;  // he would leave
         came[index(next)] = d;
         queue.push_back(next);
       }
