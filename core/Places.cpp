@@ -398,13 +398,6 @@ void loadPlace(Game& g) {
       const MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
       if (m.used() && m.x >= 0 && m.x <= 99 && m.y >= 0 && m.y <= 99) setTile(g, m.x, m.y, m.glyph);
     }
-    // The Wizard of the besieged castle stands where the priest stood, to be
-    // seen and struck there; the castle's map holds only the cobblestone
-    // under him.
-    const MonsterSlot& wizard = g.monsters[16];
-    if (place == kSiegeCastle && wizard.used() && wizard.x >= 0 && wizard.x <= 99 && wizard.y >= 0 && wizard.y <= 99) {
-      setTile(g, wizard.x, wizard.y, wizard.glyph);
-    }
   }
 
   if (place == kWorldMap && g.stat(frigateTenure) != 0 && g.stat(frigateX) != 255) {

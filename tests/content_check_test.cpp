@@ -499,6 +499,7 @@ ContentFaults checkedSiege(const std::function<void(MapBuffer&)>& spoil) {
   content.setTown(2, town);
   MapBuffer siege = bramoch;
   for (const MonsterSlot& m : SiegeRoster) siege[static_cast<std::size_t>(at100(m.x, m.y))] = 9;
+  siege[static_cast<std::size_t>(at100(34, 88))] = 26;  // the Wizard, drawn where he stands
   siege[static_cast<std::size_t>(at100(10, 10))] = 5;
   spoil(siege);
   content.setMap(-1, siege);
@@ -538,6 +539,8 @@ TEST(ContentSiege, EachSpoiledSiegeIsNamed) {
        "place -1 (50, 50): the Wizard can be reached from Bramoch's arrival square only through fire"},
       {"a walled pocket where Bramoch is open", [](MapBuffer& m) { ring(m, 68, 68, 72, 72, 23); },
        "place -1 (69, 69): EMETH cast here in Bramoch leaves the adventurer where the Wizard cannot be reached"},
+      {"the Wizard not drawn", [](MapBuffer& m) { m[static_cast<std::size_t>(at100(34, 88))] = 9; },
+       "place -1 (34, 88): the Wizard stands here, but the map shows"},
       {"no fire", [](MapBuffer& m) { m[static_cast<std::size_t>(at100(10, 10))] = 3; },
        "place -1: the besieged castle shows no fire"},
       {"the step above the Wizard walled",

@@ -1135,13 +1135,23 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
     for (int x = 0; x < kSide; ++x) {
       const int t = cell(siege, x, y);
       if (t == kWater) ++fire;
+      const bool wizardsSquare = x == SiegeRoster[16].x && y == SiegeRoster[16].y;
+      if (wizardsSquare) continue;
       if ((t >= 10 && t <= 14) || (t >= 17 && t <= 22) || (t >= 24 && t <= 28) || t > kLastLetter) {
         fault(x, y, "TileCode " + std::to_string(t) + " is drawn into the map; the garrison comes from the game");
       }
     }
   }
   if (fire == 0) faults.push_back(atPlace(kSiegeCastle) + "the besieged castle shows no fire");
-  for (int slot = 0; slot < kMonsterSlots; ++slot) {
+  // The Wizard never moves and the place loader writes only the roaming
+  // garrison into the map: his figure is drawn into the map where he stands,
+  // on the cobblestone his row remembers.
+  const MonsterSlot& theWizard = SiegeRoster[16];
+  if (cell(siege, theWizard.x, theWizard.y) != theWizard.glyph) {
+    fault(theWizard.x, theWizard.y, "the Wizard stands here, but the map shows " +
+                                        tileWord(cell(siege, theWizard.x, theWizard.y)) + ", not his figure");
+  }
+  for (int slot = 0; slot < kRoamingSlots; ++slot) {
     const MonsterSlot& m = SiegeRoster[slot];
     if (cell(siege, m.x, m.y) != kCobblestone) {
       fault(m.x, m.y, std::string(slot == 16 ? "the Wizard" : "a besieger (garrison row " + std::to_string(slot) + ")") +
