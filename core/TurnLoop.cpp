@@ -53,7 +53,8 @@ void startTurn(Game& g) {
   showStatusValue(g, 35, 6, g.stat(magicPoints));
   showStatusValue(g, 27, 9, g.stat(food));
 
-  if (g.persona.turnCount < kTurnCap) ++g.persona.turnCount;
+  // Counted on, and held at the cap (also a count a save brought past it).
+  g.persona.turnCount = g.persona.turnCount < kTurnCap ? g.persona.turnCount + 1 : kTurnCap;
 
   g.con.setPixel(0, 0, 0);
   drawView(g);
