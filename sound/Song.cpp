@@ -16,6 +16,9 @@ constexpr double kMaxSeconds = 600.0;
 constexpr int kMaxNotesPerVoice = 20000;
 constexpr int kMaxRepeatDepth = 8;
 constexpr int kMaxRepeatCount = 99;
+// Repeats of what takes no time (a blank, a loudness) never reach the length
+// bound: the signs read, repeats counted over, are bounded too.
+constexpr long kMaxSignsRead = 4'000'000;
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
 constexpr int kLowestPitch = 12;   // o0 c
 constexpr int kHighestPitch = 107;  // o7 b
@@ -150,6 +153,7 @@ class Reader {
       return;
     }
     const auto w = words(line);
+    if (w.empty()) return;  // a form feed or a stray carriage return: an empty line
     const std::string& what = w[0];
     auto need = [&](std::size_t n, const char* form) {
       if (w.size() != n) fail(std::string("expected \"") + form + "\"");
@@ -253,6 +257,7 @@ class Reader {
     VoiceCursor& c = cursors_[static_cast<std::size_t>(v)];
     std::size_t i = 0;
     while (i < text.size()) {
+      if (++signsRead_ > kMaxSignsRead) fail("the repeats make the song too long to read");
       const char ch = text[i];
       if (ch == ' ' || ch == '\t' || ch == '|') {
         ++i;
@@ -412,6 +417,7 @@ class Reader {
   std::string source_;
   bool tempoGiven_ = false;
   bool endingGiven_ = false;
+  long signsRead_ = 0;
   std::array<VoiceCursor, kVoices> cursors_{};
   std::array<std::pair<int, int>, 26> drums_ = [] {
     std::array<std::pair<int, int>, 26> d{};
