@@ -107,6 +107,7 @@ void transact(Game& g) {
 
   std::string& clueText = g.placeTexts[45];
   const bool spliced = place == 3 && x == 22 && y == 78 && g.stat(clueStage) == 255;
+  const std::string loadedText = spliced ? clueText : std::string();
   if (spliced) clueText = clueText.substr(0, 47) + kDispellingClue + clueText;
 
   if (place == 9 && x == 9 && y == 51) {
@@ -136,8 +137,9 @@ void transact(Game& g) {
     return;
   }
 
-  // The clue was lent for this one conversation.
-  if (spliced && clueText.size() >= 129) clueText = clueText.substr(129);
+  // The clue was lent for this one conversation: her words come back as
+  // the town gave them, however short they are.
+  if (spliced) clueText = loadedText;
   if (g.stat(clueStage) == 255) g.stat(clueStage) = 0;
   if (spoke) return;
 
