@@ -274,6 +274,14 @@ struct Console::Impl {
   }
 
   void print(std::string_view text, End end) {
+    // An item of a zoned list that would not fit in the rest of the line
+    // starts on the next one, as BASIC's print lists do, so that the list's
+    // entries are never cut in two.
+    if (end == End::Zone && column > 1 && text.size() <= static_cast<std::size_t>(columns) &&
+        text.find_first_of("\r\n") == std::string_view::npos &&
+        (pendingWrap || column + static_cast<int>(text.size()) - 1 > columns)) {
+      endLine();
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == 13 || c == 10) {
