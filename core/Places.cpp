@@ -243,6 +243,17 @@ bool parseTownFile(const std::string& text, TownFile& town, std::string& error) 
       return false;
     }
   }
+  // The inn's bed and the frigate's berth are squares the adventurer or his
+  // frigate is put on: they must lie on a map.
+  for (int entry : {40, 50}) {
+    const int x = t.placeData[static_cast<std::size_t>(entry)];
+    const int y = t.placeData[static_cast<std::size_t>(entry) + 1];
+    if (x < 0 || x > 99 || y < 0 || y > 99) {
+      error = std::string(entry == 40 ? "the inn's bed" : "the frigate's berth") + " (" +
+              std::to_string(x) + ", " + std::to_string(y) + ") lies off the map";
+      return false;
+    }
+  }
   for (int entry = 52; entry < 96; entry += 2) {
     if (entry == 54) entry = 56;
     const int e = t.placeData[static_cast<std::size_t>(entry)];

@@ -137,6 +137,12 @@ TEST(TownFile, RejectsShortAndDamagedFiles) {
          return f;
        }(),
        "beyond the 16"},
+      {[&] {
+         std::string f = good;
+         f.replace(f.find("\r\n40\r\n41\r\n"), 6, "\r\n140\r\n");
+         return f;
+       }(),
+       "the inn's bed (140, 41) lies off the map"},
   };
   for (const auto& c : cases) {
     TownFile town;
