@@ -99,6 +99,7 @@ void smithy(Game& g, const Smithy& s) {
   if (letter < 'B' || letter > 'Z') {
     con.print("");
     con.print(s.noSuch);
+    errorTone(g);  // a refusal framed by dashes always sounds the error tone
     return;
   }
   const int n = letter - 'A';
