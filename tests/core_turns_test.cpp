@@ -161,7 +161,9 @@ TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
       // "a" asks for a direction, and the script has none.
     }
     EXPECT_TRUE(contains(t.console->transcript(), c.want)) << c.keys << ": " << t.console->transcript();
-    if (std::string(c.keys) != "a") EXPECT_EQ(g.stat(food), 99) << c.keys;
+    if (std::string(c.keys) != "a") {
+      EXPECT_EQ(g.stat(food), 99) << c.keys;
+    }
   }
 }
 
