@@ -283,3 +283,17 @@ TEST(GeneralStore, SellsKeysAndASextant) {
 
 }  // namespace
 }  // namespace vemar
+
+namespace vemar {
+namespace {
+
+TEST(Weaponsmith, NoSuchWeaponSoundsTheErrorTone) {
+  Smith t("nba");
+  transact(t.g());
+  const auto& tones = t.console->tonesPlayed();
+  ASSERT_FALSE(tones.empty());
+  EXPECT_EQ(tones.back().frequency, 100);
+}
+
+}  // namespace
+}  // namespace vemar
