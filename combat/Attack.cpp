@@ -43,7 +43,7 @@ void wearWeapon(Game& g) {
   playTone(g, 60, 1, 28);
   --g.stat(weaponCount + w);
   g.stat(readiedWeapon) = 0;
-  showStatusValue(g, 30, 12, 0, combat::upperCase(g.weaponNames[0]));
+  showStatusValue(g, 30, 12, 0, upperCase(g.weaponNames[0]));
 }
 
 int blowDamage(Game& g, int blowPower) {

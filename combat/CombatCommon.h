@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the combat files: names in capitals, the view
+// Small helpers shared by the combat files: the view
 // cell of a direction, and guarded access to the tables that stats and
 // monster slots index (a damaged save must never send a read or a write
 // outside a table).
@@ -8,17 +8,9 @@
 #include <string_view>
 
 #include "core/Game.h"
+#include "core/Text.h"
 
 namespace vemar::combat {
-
-// The game folds only the plain letters to capitals.
-inline std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // The readied weapon and worn armour as table positions; a number outside
 // the tables counts as bare hands or skin.

@@ -33,7 +33,7 @@ struct Choice {
 
 void choose(Game& g, const Choice& c) {
   g.con.print("Which?", End::Line);
-  const std::string key = combat::upperCase(g.con.waitKey());
+  const std::string key = upperCase(g.con.waitKey());
   // Compared as strings, the way the game compares a key: digits, marks and
   // the extended keys all sort outside "A".."Z".
   if (key < "A" || key > "Z") {
@@ -55,7 +55,7 @@ void choose(Game& g, const Choice& c) {
   g.stat(c.chosenIndex) = static_cast<std::int16_t>(number);
   const std::string& name = c.weapons ? (*c.weapons)[static_cast<std::size_t>(number)]
                                       : (*c.armours)[static_cast<std::size_t>(number)];
-  showStatusValue(g, 30, c.panelLine, 0, combat::upperCase(name));
+  showStatusValue(g, 30, c.panelLine, 0, upperCase(name));
   g.con.print(name, End::Stay);
   g.con.print(" ready", End::Line);
 }
@@ -106,7 +106,7 @@ void showZtatus(Game& g) {
 
   // Page one: the adventurer himself.
   con.setColour(14);
-  con.print(combat::upperCase(g.persona.adventurerName), End::Line);
+  con.print(upperCase(g.persona.adventurerName), End::Line);
   con.setColour(9);
   con.print("HIT POINTS:", End::Stay);
   con.printNumber(g.stat(hitPoints), End::Stay);

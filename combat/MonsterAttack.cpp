@@ -61,7 +61,7 @@ void takeHit(Game& g, const MonsterKind& kind) {
     playTone(g, 60, 1, 28);
     --g.stat(armourCount + worn);
     g.stat(wornArmour) = 0;
-    showStatusValue(g, 30, 13, 0, combat::upperCase(g.armourNames[0]));
+    showStatusValue(g, 30, 13, 0, upperCase(g.armourNames[0]));
   }
 
   const int armour = combat::armourNumber(g);
@@ -122,7 +122,7 @@ void adventurerDeath(Game& g) {
 
   Console& con = g.con;
   con.clearTextWindow();
-  con.print(combat::upperCase(g.persona.adventurerName) + " IS DEAD", End::Line);
+  con.print(upperCase(g.persona.adventurerName) + " IS DEAD", End::Line);
 
   // The panel's values go blank; the dead have no points.
   const int row = con.cursorRow();

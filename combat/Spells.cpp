@@ -237,7 +237,7 @@ void maveth(Game& g) {
   blankView(g);
   g.con.clearTextWindow();
   g.con.mapPalette(8, 0);
-  g.con.print(combat::upperCase(g.persona.adventurerName) + " IS DEAD", End::Line);
+  g.con.print(upperCase(g.persona.adventurerName) + " IS DEAD", End::Line);
   g.con.sleepSeconds(1);
 }
 
@@ -328,7 +328,7 @@ void spellFanfare(Game& g, int frequency, int note, int count) {
 }
 
 void castSpell(Game& g) {
-  const std::string word = combat::upperCase(g.con.inputLine("SPELL - "));
+  const std::string word = upperCase(g.con.inputLine("SPELL - "));
   const SpellRow* row = nullptr;
   for (const SpellRow& r : kSpells) {
     if (word == r.word) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/Places.h"
+#include "core/Text.h"
 #include "sound/Sound.h"
 
 namespace vemar {
@@ -25,11 +26,6 @@ std::string boxRule() { return kJoinRight + repeat(kSingle, 18) + kJoinLeft; }
 
 int colourOf(const Game& g, int tile) {
   return tile >= 0 && tile < kTileCodes ? g.tileColours[static_cast<std::size_t>(tile)] : 15;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 void drawCell(Game& g, int dx, int dy, int glyph, int colour) {
@@ -172,7 +168,7 @@ void refreshStatus(Game& g) {
   const std::string& name = g.persona.adventurerName;
   con.locate(2, 31 - static_cast<int>(name.size()) / 2);
   con.setColour(15);
-  con.print(upper(name), End::Stay);
+  con.print(upperCase(name), End::Stay);
   con.setColour(saved);
   con.setTextWindow(17, 25);
   con.locate(row, col);
@@ -180,8 +176,8 @@ void refreshStatus(Game& g) {
   showStatusValue(g, 27, 10, g.stat(gold));
   const int w = std::clamp<int>(g.stat(readiedWeapon), 0, kWeaponKinds - 1);
   const int a = std::clamp<int>(g.stat(wornArmour), 0, kArmourKinds - 1);
-  showStatusValue(g, 30, 12, 0, upper(g.weaponNames[static_cast<std::size_t>(w)]));
-  showStatusValue(g, 30, 13, 0, upper(g.armourNames[static_cast<std::size_t>(a)]));
+  showStatusValue(g, 30, 12, 0, upperCase(g.weaponNames[static_cast<std::size_t>(w)]));
+  showStatusValue(g, 30, 13, 0, upperCase(g.armourNames[static_cast<std::size_t>(a)]));
 }
 
 void hurtFlash(Game& g, int frequency, int duration, int note) {

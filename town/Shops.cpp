@@ -5,17 +5,13 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/Text.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 #include "town/Town.h"
 #include "town/TownCommon.h"
 
 namespace vemar {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void healingFanfare(Game& g) {
   for (int i = 0; i < 10; ++i) {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/Text.h"
 
 namespace vemar {
 
-std::string upperCase(std::string text);
 // True when townsperson `row` (a MonsterTable row) stands on (x, y).
 bool townsfolkAt(const Game& g, int row, int x, int y);
 // True when speaker k (0..19) of the town stands on (x, y): a fixed square,

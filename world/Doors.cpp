@@ -5,6 +5,7 @@
 
 #include "combat/Combat.h"
 #include "core/Game.h"
+#include "core/Text.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 
@@ -34,11 +35,6 @@ void openUp(Game& g, std::uint8_t* square) {
   *square = kOpenedDoor;
   playTone(g, 30000, 2, 50);
   drawView(g);
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 int capGold(int amount) { return std::min(amount, 30000); }

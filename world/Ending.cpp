@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/Game.h"
+#include "core/Text.h"
 #include "core/TurnLoop.h"
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
@@ -29,11 +30,6 @@ constexpr int kHall[7][9] = {
 
 int cellX(int column) { return 16 * column + 8; }
 int cellY(int row) { return 8 * row + 4; }
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void drawHall(Game& g) {
   for (int row = 0; row < 7; ++row) {

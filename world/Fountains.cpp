@@ -4,6 +4,7 @@
 
 #include "combat/Combat.h"
 #include "core/Game.h"
+#include "core/Text.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 
@@ -37,11 +38,6 @@ const Altar* altarOfLevel(int level) {
     if (a.level == level) return &a;
   }
   return nullptr;
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void nothingHere(Game& g) {
