@@ -9,6 +9,7 @@ namespace {
 using combattest::any;
 using combattest::endsWaiting;
 using combattest::exactly;
+using combattest::field;
 using combattest::Lines;
 using combattest::messageLines;
 using combattest::placeMonster;
@@ -18,11 +19,6 @@ using combattest::standAt;
 using combattest::tonesOf;
 using test::lookAt;
 using test::TestGame;
-
-std::string field(const Console& con, int row, int column, int width) {
-  return con.rowText(row).substr(static_cast<std::size_t>(column - 1),
-                                 static_cast<std::size_t>(width));
-}
 
 struct DodgeCase {
   int agility;

@@ -31,6 +31,12 @@ inline Lines messageLines(const Console& con) {
   return out;
 }
 
+// The panel field at (row, column), `width` characters.
+inline std::string field(const Console& con, int row, int column, int width) {
+  return con.rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                 static_cast<std::size_t>(width));
+}
+
 inline int tonesOf(const Console& con, int frequency) {
   int n = 0;
   for (const SpeakerTone& t : con.tonesPlayed()) n += t.frequency == frequency ? 1 : 0;

@@ -31,6 +31,23 @@ bool isDoor(const std::uint8_t* square) {
   return square != nullptr && (*square == kClosedDoor || *square == kLockedDoor);
 }
 
+// The door in the direction the player gives; nullptr when the direction
+// was refused or no door stands there (the refusal is already said).
+std::uint8_t* chosenDoor(Game& g) {
+  int x = g.stat(posX);
+  int y = g.stat(posY);
+  std::string key;
+  askDirection(g, x, y, key);
+  if (key == "ERROR") return nullptr;
+  std::uint8_t* square = doorSquare(g, x, y);
+  if (!isDoor(square)) {
+    g.con.print("- NO DOOR THERE -");
+    errorTone(g);
+    return nullptr;
+  }
+  return square;
+}
+
 void openUp(Game& g, std::uint8_t* square) {
   *square = kOpenedDoor;
   playTone(g, 30000, 2, 50);
@@ -52,17 +69,8 @@ void jimmyLock(Game& g) {
     errorTone(g);
     return;
   }
-  int x = g.stat(posX);
-  int y = g.stat(posY);
-  std::string key;
-  askDirection(g, x, y, key);
-  if (key == "ERROR") return;
-  std::uint8_t* square = doorSquare(g, x, y);
-  if (!isDoor(square)) {
-    g.con.print("- NO DOOR THERE -");
-    errorTone(g);
-    return;
-  }
+  std::uint8_t* square = chosenDoor(g);
+  if (square == nullptr) return;
   // A key opens a closed door as well as a locked one, and is used up either way.
   g.stat(keys) = static_cast<std::int16_t>(g.stat(keys) - 1);
   openUp(g, square);
@@ -70,17 +78,8 @@ void jimmyLock(Game& g) {
 
 void openDoor(Game& g) {
   g.con.print("Open door");
-  int x = g.stat(posX);
-  int y = g.stat(posY);
-  std::string key;
-  askDirection(g, x, y, key);
-  if (key == "ERROR") return;
-  std::uint8_t* square = doorSquare(g, x, y);
-  if (!isDoor(square)) {
-    g.con.print("- NO DOOR THERE -");
-    errorTone(g);
-    return;
-  }
+  std::uint8_t* square = chosenDoor(g);
+  if (square == nullptr) return;
   if (*square == kLockedDoor) {
     g.con.print("- LOCKED -");
     errorTone(g);
