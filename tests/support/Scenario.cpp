@@ -57,7 +57,8 @@ void Scenario::remove(const std::string& name) const {
 }
 
 int Scenario::run(const std::string& program, const std::string& keys, unsigned seed,
-                  const std::map<std::string, std::string>& environment) {
+                  const std::map<std::string, std::string>& environment,
+                  const std::vector<std::string>& arguments) {
   write("keys.txt", keys);
   remove("transcript.txt");
   remove("state.txt");
@@ -80,7 +81,9 @@ int Scenario::run(const std::string& program, const std::string& keys, unsigned 
     const std::string exe = std::string(VEMAR_GAME_DIR) + "/" + program;
     // Runs the copy in the scratch folder so that programs it starts are found beside it.
     const std::string local = "./" + program;
-    std::vector<char*> argv{const_cast<char*>(local.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(local.c_str())};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     ::execv(local.c_str(), argv.data());
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vemar::test {
 
@@ -23,7 +24,8 @@ struct Scenario {
   // Runs `program` ("VEMARCNJ", "launcher") with the key script and seed;
   // extra environment variables may be given. Returns the exit code.
   int run(const std::string& program, const std::string& keys, unsigned seed = 1,
-          const std::map<std::string, std::string>& environment = {});
+          const std::map<std::string, std::string>& environment = {},
+          const std::vector<std::string>& arguments = {});
 
   // What the last run left behind.
   std::string transcript;
