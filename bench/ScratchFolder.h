@@ -12,7 +12,8 @@ namespace vemar::bench {
 class ScratchFolder {
  public:
   ScratchFolder(const std::string& name, const Persona& adventurer)
-      : dir_(std::filesystem::temp_directory_path() / name), home_(std::filesystem::current_path()) {
+      : dir_(std::filesystem::temp_directory_path() / name),
+        home_(std::filesystem::current_path()) {
     namespace fs = std::filesystem;
     fs::remove_all(dir_);
     fs::create_directories(dir_);

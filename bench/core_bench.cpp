@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "bench/ScratchFolder.h"
 #include "combat/Combat.h"
 #include "core/Persona.h"
 #include "core/Startup.h"
 #include "core/Tiles.h"
 #include "core/View.h"
-#include "bench/ScratchFolder.h"
 
 namespace vemar {
 namespace {
@@ -19,7 +19,8 @@ void BM_DrawFullView(benchmark::State& state) {
   Game g(*con);
   con->setGraphicsMode();
   fillTileColours(g);
-  for (int i = 0; i < kMapBytes; ++i) g.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
+  for (int i = 0; i < kMapBytes; ++i)
+    g.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
   g.stat(posX) = 50;
   g.stat(posY) = 50;
   g.standingTile = 3;

@@ -149,12 +149,15 @@ void BM_SoundIdleGameWaitingForAKey(benchmark::State& state) {
   const std::string folder = music.runtime + "/game";
   std::filesystem::create_directory(folder);
   for (const auto& e : std::filesystem::directory_iterator(kGameDir))
-    if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder + "/" + e.path().filename().string());
+    if (e.is_regular_file())
+      std::filesystem::copy_file(e.path(), folder + "/" + e.path().filename().string());
   std::ofstream(folder + "/link.dat") << " 1 \r\n";
   Persona p;
-  const int start[kStatCount] = {0, 2, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0,
-                                 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  for (int i = 0; i < kStatCount; ++i) p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
+  const int start[kStatCount] = {0, 2, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1,
+                                 1, 0, 0,   0, 0,   0,   0,   0,  0,  1,  1, 0, 0, 0,
+                                 0, 0, 0,   0, 0,   0,   0,   0,  0,  0,  0, 0, 0, 1};
+  for (int i = 0; i < kStatCount; ++i)
+    p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
   p.adventurerName = "Bench";
   std::ofstream(folder + "/persona.dat", std::ios::binary) << personaFileText(p);
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

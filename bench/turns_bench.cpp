@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "bench/ScratchFolder.h"
 #include "core/Game.h"
 #include "core/Persona.h"
 #include "core/Startup.h"
-#include "bench/ScratchFolder.h"
 
 namespace vemar {
 namespace {

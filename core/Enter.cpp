@@ -39,7 +39,8 @@ void enter(Game& g) {
 }
 
 bool atTownEdge(const Game& g) {
-  if (!(g.currentPlace == kSiegeCastle || (g.currentPlace >= 1 && g.currentPlace <= 10))) return false;
+  if (!(g.currentPlace == kSiegeCastle || (g.currentPlace >= 1 && g.currentPlace <= 10)))
+    return false;
   const int x = g.stat(posX), y = g.stat(posY);
   return x == g.placeData[0] || x == g.placeData[1] || y == g.placeData[2] || y == g.placeData[3];
 }

@@ -5,7 +5,7 @@
 
 namespace vemar {
 
-void enter(Game& g);       // the "E" command; loads the place on success
+void enter(Game& g);  // the "E" command; loads the place on success
 bool atTownEdge(const Game& g);
 void leavePlace(Game& g);  // back to the world map at the entrance used
 

@@ -57,7 +57,8 @@ std::string lineError(int line, const std::string& what) {
 
 std::string personaFileText(const Persona& p) {
   std::string out;
-  for (int i = 0; i < kStatCount; ++i) addLine(out, Console::numberText(p.stats[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < kStatCount; ++i)
+    addLine(out, Console::numberText(p.stats[static_cast<std::size_t>(i)]));
   addLine(out, p.adventurerName);
   for (int s = 0; s < kRoamingSlots; ++s) {
     for (int c = 0; c < 7; ++c) {
@@ -87,7 +88,7 @@ bool parsePersona(const std::string& text, Persona& result, std::string& error) 
   // The name: its line without leading blanks, up to a comma.
   std::string name = lines[42];
   name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size()
-                                                                  : name.find_first_not_of(' '));
+                                                                 : name.find_first_not_of(' '));
   if (const auto comma = name.find(','); comma != std::string::npos) name.erase(comma);
   bool letters = !name.empty() && name.size() <= 14;
   for (char c : name) letters = letters && std::isalpha(static_cast<unsigned char>(c));
@@ -117,8 +118,9 @@ bool parsePersona(const std::string& text, Persona& result, std::string& error) 
   auto inRange = [&](int stat, int low, int high) {
     const int value = p.stats[static_cast<std::size_t>(stat)];
     if (value >= low && value <= high) return true;
-    error = lineError(stat + 1, std::string(statName(stat)) + " " + std::to_string(value) +
-                                    " is outside " + std::to_string(low) + ".." + std::to_string(high));
+    error =
+        lineError(stat + 1, std::string(statName(stat)) + " " + std::to_string(value) +
+                                " is outside " + std::to_string(low) + ".." + std::to_string(high));
     return false;
   };
   if (!inRange(posX, 0, 99) || !inRange(posY, 0, 99) || !inRange(readiedWeapon, 0, 9) ||
@@ -133,7 +135,8 @@ bool parsePersona(const std::string& text, Persona& result, std::string& error) 
     if (m.x == -1) continue;
     if (m.x < 0 || m.x > 99 || m.y < 0 || m.y > 99 || m.glyph < 0 || m.glyph >= kTileCodes ||
         m.underTile < 0 || m.underTile >= kTileCodes) {
-      error = lineError(44 + 7 * s, "monster " + std::to_string(s) + " lies outside the map or the tiles");
+      error = lineError(44 + 7 * s,
+                        "monster " + std::to_string(s) + " lies outside the map or the tiles");
       return false;
     }
   }
@@ -190,14 +193,16 @@ std::string stateDump(const Game& g) {
     if (i >= weaponCount && i < weaponCount + kWeaponKinds) {
       if (i != weaponCount) continue;
       std::string values;
-      for (int w = 0; w < kWeaponKinds; ++w) values += (w ? " " : "") + std::to_string(g.stat(weaponCount + w));
+      for (int w = 0; w < kWeaponKinds; ++w)
+        values += (w ? " " : "") + std::to_string(g.stat(weaponCount + w));
       line("weaponCount", values);
       continue;
     }
     if (i >= armourCount && i < armourCount + kArmourKinds) {
       if (i != armourCount) continue;
       std::string values;
-      for (int a = 0; a < kArmourKinds; ++a) values += (a ? " " : "") + std::to_string(g.stat(armourCount + a));
+      for (int a = 0; a < kArmourKinds; ++a)
+        values += (a ? " " : "") + std::to_string(g.stat(armourCount + a));
       line("armourCount", values);
       continue;
     }

@@ -13,11 +13,10 @@
 namespace vemar {
 
 const PlaceRow PlaceTable[16] = {
-    {0, 0, ""},
-    {68, 37, "Vemar"},      {4, 78, "Bramoch"},   {93, 73, "River Bend"}, {48, 43, "Emara"},
-    {15, 79, "Yew"},        {22, 43, "Lost"},     {86, 24, "Barren Sheol"}, {99, 2, "Ludden"},
-    {29, 55, "Coel"},       {96, 57, "Doe Shameh"}, {72, 17, "Mysti"},     {71, 93, "Kehol"},
-    {34, 59, "of Fire"},    {6, 77, "Deceit"},    {80, 61, "of Water"},
+    {0, 0, ""},        {68, 37, "Vemar"},   {4, 78, "Bramoch"},     {93, 73, "River Bend"},
+    {48, 43, "Emara"}, {15, 79, "Yew"},     {22, 43, "Lost"},       {86, 24, "Barren Sheol"},
+    {99, 2, "Ludden"}, {29, 55, "Coel"},    {96, 57, "Doe Shameh"}, {72, 17, "Mysti"},
+    {71, 93, "Kehol"}, {34, 59, "of Fire"}, {6, 77, "Deceit"},      {80, 61, "of Water"},
 };
 
 const DungeonStart& dungeonStart(int place) {
@@ -111,7 +110,8 @@ class ItemReader {
     char* endp = nullptr;
     const long v = token.empty() ? 0 : std::strtol(token.c_str(), &endp, 10);
     if (token.empty() || *endp != '\0') {
-      error = "line " + std::to_string(itemLine) + ": \"" + token + "\" is not a number (" + what + ")";
+      error =
+          "line " + std::to_string(itemLine) + ": \"" + token + "\" is not a number (" + what + ")";
       return false;
     }
     if (v < -32768 || v > 32767) {
@@ -274,7 +274,8 @@ void clearLevelMonsters(Game& g) {
 }
 
 void restoreWorldState(Game& g) {
-  std::swap_ranges(g.monsters.begin(), g.monsters.begin() + kRoamingSlots, g.parkedMonsters.begin());
+  std::swap_ranges(g.monsters.begin(), g.monsters.begin() + kRoamingSlots,
+                   g.parkedMonsters.begin());
   g.stat(posX) = g.savedWorldX;
   g.stat(posY) = g.savedWorldY;
 }
@@ -423,10 +424,11 @@ void loadPlace(Game& g) {
     const int length = static_cast<int>(name.size());
     for (int i = 1; i <= length; ++i) {
       const int column = 21 + i + (15 - length) / 2;
-      const unsigned char ch = static_cast<unsigned char>(std::toupper(
-          static_cast<unsigned char>(name[static_cast<std::size_t>(i - 1)])));
+      const unsigned char ch = static_cast<unsigned char>(
+          std::toupper(static_cast<unsigned char>(name[static_cast<std::size_t>(i - 1)])));
       const int tile = ch == ' ' ? 29 : ch - 35;
-      if (column >= 0 && column <= 99 && tile >= 0 && tile < kTileCodes) setTile(g, column, 16, tile);
+      if (column >= 0 && column <= 99 && tile >= 0 && tile < kTileCodes)
+        setTile(g, column, 16, tile);
     }
   }
 

@@ -28,36 +28,58 @@ std::string tileName(Game& g, int tile, bool& endsLine) {
     switch (tile) {
       case 0:
       case 4:
-      case 6: return "- Fountain -";
+      case 6:
+        return "- Fountain -";
       case 1:
         switch (g.dungeonLevel) {
-          case 3: return "- Altar of Agility -";
-          case 5: return "- Altar of Strength -";
-          case 7: return "- Altar of Stamina -";
-          case 9: return "- Altar of Wisdom -";
-          default: endsLine = false; return "- Altar ";
+          case 3:
+            return "- Altar of Agility -";
+          case 5:
+            return "- Altar of Strength -";
+          case 7:
+            return "- Altar of Stamina -";
+          case 9:
+            return "- Altar of Wisdom -";
+          default:
+            endsLine = false;
+            return "- Altar ";
         }
-      case 2: return "- Chest -";
-      case 3: return "- Ground -";
-      case 5: return "- Water -";
-      case 7: return "- Exit -";
-      case 8: return "- Ladder up -";
-      case 9: return "- Ladder down -";
-      default: break;
+      case 2:
+        return "- Chest -";
+      case 3:
+        return "- Ground -";
+      case 5:
+        return "- Water -";
+      case 7:
+        return "- Exit -";
+      case 8:
+        return "- Ladder up -";
+      case 9:
+        return "- Ladder down -";
+      default:
+        break;
     }
   } else {
     switch (tile) {
-      case 0: return "- Trees -";
-      case 1: return "- Dungeon -";
-      case 2: return "- Brush -";
-      case 3: return "- Grass -";
-      case 4: return "- Fountain -";
+      case 0:
+        return "- Trees -";
+      case 1:
+        return "- Dungeon -";
+      case 2:
+        return "- Brush -";
+      case 3:
+        return "- Grass -";
+      case 4:
+        return "- Fountain -";
       case 5:
         if (g.currentPlace == 2 || g.currentPlace == kSiegeCastle) return "-- Fire --";
         return "- Water -";
-      case 9: return "- Cobblestone -";
-      case 28: return "- Frigate -";
-      default: break;
+      case 9:
+        return "- Cobblestone -";
+      case 28:
+        return "- Frigate -";
+      default:
+        break;
     }
   }
   // A code without a name of its own: the entrance of a town or castle under

@@ -23,15 +23,22 @@ bool inTownOrCastle(int place) { return place == kSiegeCastle || (place >= 1 && 
 // The place codes a spell leaves behind are acted on at once.
 bool actOnSpellRequest(Game& g) {
   switch (g.currentPlace) {
-    case kToSpiritWorld: g.currentPlace = kSpiritWorld; break;
+    case kToSpiritWorld:
+      g.currentPlace = kSpiritWorld;
+      break;
     case kToYashabSquare:
       g.currentPlace = kWorldMap;
       g.stat(posX) = 19;
       g.stat(posY) = 42;
       break;
-    case kToWorldMap: g.currentPlace = kWorldMap; break;
-    case kToSiegeCastle: g.currentPlace = kSiegeCastle; break;
-    default: return false;
+    case kToWorldMap:
+      g.currentPlace = kWorldMap;
+      break;
+    case kToSiegeCastle:
+      g.currentPlace = kSiegeCastle;
+      break;
+    default:
+      return false;
   }
   loadPlace(g);
   return true;

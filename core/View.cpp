@@ -79,10 +79,21 @@ void drawCorridorView(Game& g) {
   int count = 5;
   bool alongY = true;  // lines are rows (facing north or south)
   switch (facing) {
-    case 1: lines = southLines; break;
-    case 2: lines = eastLines; count = 6; alongY = false; break;
-    case 3: lines = westLines; count = 6; alongY = false; break;
-    default: break;
+    case 1:
+      lines = southLines;
+      break;
+    case 2:
+      lines = eastLines;
+      count = 6;
+      alongY = false;
+      break;
+    case 3:
+      lines = westLines;
+      count = 6;
+      alongY = false;
+      break;
+    default:
+      break;
   }
   enum { Clear, Pending, Dark } sight = Clear;
   for (int i = 0; i < count; ++i) {
@@ -113,10 +124,20 @@ void drawFrame(Game& g) {
   con.setWholeScreenWindow();
   con.setColour(3);
   const std::string viewTop = boxTop(), viewRow = boxRow(""), viewBottom = boxBottom();
-  const std::string right[14] = {
-      boxTop(), boxRow(""), boxBottom(), boxTop(), boxRow("HIT POINTS:"), boxRow("MAGIC POINTS:"),
-      boxRow("EXPERIENCE:"), boxRule(), boxRow("FOOD:"), boxRow("GOLD:"), boxRule(),
-      boxRow("WEAPON:"), boxRow("ARMOUR:"), boxBottom()};
+  const std::string right[14] = {boxTop(),
+                                 boxRow(""),
+                                 boxBottom(),
+                                 boxTop(),
+                                 boxRow("HIT POINTS:"),
+                                 boxRow("MAGIC POINTS:"),
+                                 boxRow("EXPERIENCE:"),
+                                 boxRule(),
+                                 boxRow("FOOD:"),
+                                 boxRow("GOLD:"),
+                                 boxRule(),
+                                 boxRow("WEAPON:"),
+                                 boxRow("ARMOUR:"),
+                                 boxBottom()};
   for (int line = 1; line <= 16; ++line) {
     const std::string& left = line == 1 ? viewTop : line == 16 ? viewBottom : viewRow;
     con.locate(line, 1);

@@ -1,7 +1,6 @@
 // Calling forth a new adventurer: the name, the send-off and persona.dat.
-#include "launcher/Launcher.h"
-
 #include "core/Persona.h"
+#include "launcher/Launcher.h"
 #include "sound/Sound.h"
 
 namespace vemar {

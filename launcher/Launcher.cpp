@@ -11,15 +11,15 @@ namespace vemar {
 namespace {
 
 // Code page 437 pieces of the story box and the banner's bar.
-constexpr char kVertical = '\xBA';     // 186
-constexpr char kUpperRight = '\xBB';   // 187
-constexpr char kLowerRight = '\xBC';   // 188
-constexpr char kLowerLeft = '\xC8';    // 200
-constexpr char kUpperLeft = '\xC9';    // 201
-constexpr char kHorizontal = '\xCD';   // 205
-constexpr char kCaptionLeft = '\xB5';  // 181
-constexpr char kCaptionRight = '\xC6'; // 198
-constexpr char kBlock = '\xDB';        // 219
+constexpr char kVertical = '\xBA';      // 186
+constexpr char kUpperRight = '\xBB';    // 187
+constexpr char kLowerRight = '\xBC';    // 188
+constexpr char kLowerLeft = '\xC8';     // 200
+constexpr char kUpperLeft = '\xC9';     // 201
+constexpr char kHorizontal = '\xCD';    // 205
+constexpr char kCaptionLeft = '\xB5';   // 181
+constexpr char kCaptionRight = '\xC6';  // 198
+constexpr char kBlock = '\xDB';         // 219
 
 // A clock tick of the PC: 18.2 a second. The banner counts 1/40 of one.
 constexpr double kTickSeconds = 1.0 / 18.2;
@@ -60,9 +60,7 @@ void blankBoxLines(Console& con) {
 // code - 35, a blank the empty glyph 29.
 char titleGlyph(char c) { return c == ' ' ? char{29} : static_cast<char>(c - 35); }
 
-bool personaExists(const Launcher& l) {
-  return fileExists(l.path("persona.dat"));
-}
+bool personaExists(const Launcher& l) { return fileExists(l.path("persona.dat")); }
 
 // A fault the launcher cannot go on after: shown on the screen and on the
 // error stream. In a window the player gets a moment to read it.
@@ -130,8 +128,9 @@ bool musicWanted(std::string_view commandLine) {
 
 bool parseTitlePicture(const std::string& bytes, TitlePicture& picture, std::string& error) {
   if (bytes.size() != static_cast<std::size_t>(kTitleFileBytes)) {
-    error = "the file holds " + std::to_string(bytes.size()) + " bytes; the title picture is exactly " +
-            std::to_string(kTitleFileBytes) + " (2100 points)";
+    error = "the file holds " + std::to_string(bytes.size()) +
+            " bytes; the title picture is exactly " + std::to_string(kTitleFileBytes) +
+            " (2100 points)";
     return false;
   }
   auto word = [&](std::size_t at) {
@@ -267,7 +266,8 @@ bool titleSequence(Launcher& l) {
       con.line(160, 99, x, 0, colour);
       con.line(159, 100, 319 - x, 199, colour);
       con.line(160, 100, x, 199, colour);
-      if ((x - 159) % kSweepStepsPerFrame == kSweepStepsPerFrame - 1) con.sleepSeconds(kSweepFrameSeconds);
+      if ((x - 159) % kSweepStepsPerFrame == kSweepStepsPerFrame - 1)
+        con.sleepSeconds(kSweepFrameSeconds);
     }
   }
 
@@ -340,7 +340,8 @@ void storyScreen(Launcher& l) {
 
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 19; ++c) {
-      const std::uint8_t code = LandscapeStrip[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      const std::uint8_t code =
+          LandscapeStrip[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
       const char glyph = static_cast<char>(code);
       int x = 8 + 16 * c;
       int y = (120 + 16 * r) / 2;  // the glyph routine counts pairs of scan lines

@@ -34,8 +34,8 @@ struct Launcher {
   explicit Launcher(Console& console);
 
   Console& con;
-  int musicChoice = 0;               // 1 when MUSICSWITCH was given
-  std::int32_t delayCalibration = 0; // unit-long sleeps in one clock tick
+  int musicChoice = 0;                // 1 when MUSICSWITCH was given
+  std::int32_t delayCalibration = 0;  // unit-long sleeps in one clock tick
   GlyphTable glyphs;
   std::array<std::uint8_t, kTileCodes> tileColours{};
   TitlePicture titlePicture{};

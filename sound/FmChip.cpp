@@ -16,9 +16,10 @@ constexpr std::array<int, kVoices> kOperatorOffset = {0, 1, 2, 8, 9, 10, 16, 17,
 
 const Instrument& plainTimbre() {
   // A clear, slightly reedy held tone that stops soon after its key is let go.
-  static const Instrument plain{"plain", {0x21, 0x1A, 0xF2, 0x05, 0x00,  //
-                                          0x21, 0x00, 0xF2, 0x08, 0x00,  //
-                                          0x06}};
+  static const Instrument plain{"plain",
+                                {0x21, 0x1A, 0xF2, 0x05, 0x00,  //
+                                 0x21, 0x00, 0xF2, 0x08, 0x00,  //
+                                 0x06}};
   return plain;
 }
 

@@ -28,10 +28,12 @@ class FmChip {
 
   // The timbre of a voice at a loudness 0..15 (15 as the instrument says).
   void setInstrument(int voice, const Instrument& ins, int volume);
-  void keyOn(int voice, int pitch);    // pitch 60 is middle C
-  void glide(int voice, int pitch);    // a new pitch without a new attack
+  void keyOn(int voice, int pitch);  // pitch 60 is middle C
+  void glide(int voice, int pitch);  // a new pitch without a new attack
   void keyOff(int voice);
-  bool keyed(int voice) const { return (regs_[0xB0 + static_cast<std::size_t>(voice)] & 0x20) != 0; }
+  bool keyed(int voice) const {
+    return (regs_[0xB0 + static_cast<std::size_t>(voice)] & 0x20) != 0;
+  }
 
   void render(std::int16_t* out, int samples);
   int sampleRate() const { return rate_; }

@@ -75,8 +75,7 @@ pid_t parentOf(pid_t pid) {
 
 class Service {
  public:
-  explicit Service(const MusicServiceOptions& o)
-      : o_(o), chip_(o.sampleRate), player_(chip_) {}
+  explicit Service(const MusicServiceOptions& o) : o_(o), chip_(o.sampleRate), player_(chip_) {}
   ~Service() { shutDown(); }
 
   int run(std::string& error) {
@@ -308,7 +307,8 @@ class Service {
     if (w[0] == "status" && w.size() == 1) {
       std::lock_guard<std::mutex> hold(m_);
       const std::string pid = std::to_string(getpid());
-      return player_.playing() ? "ok " + pid + " playing " + player_.songName() : "ok " + pid + " idle";
+      return player_.playing() ? "ok " + pid + " playing " + player_.songName()
+                               : "ok " + pid + " idle";
     }
     return "error unknown request";
   }
@@ -352,8 +352,10 @@ class Service {
       busy = player_.playing();
     }
     const auto now = Clock::now();
-    if (busy) lastBusy_ = now;
-    else if (now - lastBusy_ >= std::chrono::seconds(o_.idleSeconds)) quit_ = true;
+    if (busy)
+      lastBusy_ = now;
+    else if (now - lastBusy_ >= std::chrono::seconds(o_.idleSeconds))
+      quit_ = true;
   }
 
   void shutDown() {

@@ -20,7 +20,7 @@ constexpr int kMaxRepeatCount = 99;
 // bound: the signs read, repeats counted over, are bounded too.
 constexpr long kMaxSignsRead = 4'000'000;
 constexpr std::size_t kMaxFileBytes = 256 * 1024;
-constexpr int kLowestPitch = 12;   // o0 c
+constexpr int kLowestPitch = 12;    // o0 c
 constexpr int kHighestPitch = 107;  // o7 b
 
 struct Fault {
@@ -45,9 +45,8 @@ bool isName(std::string_view s) {
 }
 
 int wholeNumber(std::string_view s, int low, int high, const char* what) {
-  if (s.empty() || s.size() > 6 || !std::all_of(s.begin(), s.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (s.empty() || s.size() > 6 ||
+      !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
     fail(std::string(what) + " must be a number, not \"" + std::string(s) + "\"");
   const int v = std::stoi(std::string(s));
   if (v < low || v > high)
@@ -75,14 +74,22 @@ int hexByte(std::string_view s) {
 
 int semitoneOf(char letter) {
   switch (letter) {
-    case 'c': return 0;
-    case 'd': return 2;
-    case 'e': return 4;
-    case 'f': return 5;
-    case 'g': return 7;
-    case 'a': return 9;
-    case 'b': return 11;
-    default: return -1;
+    case 'c':
+      return 0;
+    case 'd':
+      return 2;
+    case 'e':
+      return 4;
+    case 'f':
+      return 5;
+    case 'g':
+      return 7;
+    case 'a':
+      return 9;
+    case 'b':
+      return 11;
+    default:
+      return -1;
   }
 }
 
@@ -91,8 +98,10 @@ int pitchName(std::string_view s) {
   if (s.size() < 2 || semitoneOf(s[0]) < 0) fail("\"" + std::string(s) + "\" is no pitch");
   int p = semitoneOf(s[0]);
   std::size_t i = 1;
-  if (s[i] == '#' || s[i] == '+') ++p, ++i;
-  else if (s[i] == '-') --p, ++i;
+  if (s[i] == '#' || s[i] == '+')
+    ++p, ++i;
+  else if (s[i] == '-')
+    --p, ++i;
   const int octave = wholeNumber(s.substr(i), 0, 7, "the octave");
   p += 12 * (octave + 1);
   if (p < kLowestPitch || p > kHighestPitch) fail("\"" + std::string(s) + "\" is out of range");
@@ -179,7 +188,8 @@ class Reader {
       if (instrumentIndex(w[1]) >= 0) fail("instrument " + w[1] + " is defined twice");
       Instrument ins;
       ins.name = w[1];
-      for (std::size_t i = 0; i < 11; ++i) ins.bytes[i] = static_cast<std::uint8_t>(hexByte(w[2 + i]));
+      for (std::size_t i = 0; i < 11; ++i)
+        ins.bytes[i] = static_cast<std::uint8_t>(hexByte(w[2 + i]));
       song_.instruments.push_back(ins);
     } else if (what == "drum") {
       need(4, "drum X INSTRUMENT NOTE");
@@ -229,7 +239,8 @@ class Reader {
     const std::size_t start = i;
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
     if (i == start) return std::nullopt;
-    if (i - start > 4) fail("the number " + std::string(text.substr(start, i - start)) + " is too long");
+    if (i - start > 4)
+      fail("the number " + std::string(text.substr(start, i - start)) + " is too long");
     return std::stoi(std::string(text.substr(start, i - start)));
   }
 
@@ -265,8 +276,10 @@ class Reader {
         if (voice.drums) fail("a drum voice plays drums (capital letters), not notes");
         ++i;
         int pitch = 12 * (c.octave + 1) + semitoneOf(ch);
-        if (i < text.size() && (text[i] == '#' || text[i] == '+')) ++pitch, ++i;
-        else if (i < text.size() && text[i] == '-') --pitch, ++i;
+        if (i < text.size() && (text[i] == '#' || text[i] == '+'))
+          ++pitch, ++i;
+        else if (i < text.size() && text[i] == '-')
+          --pitch, ++i;
         const int len = lengthAt(text, i, c.length);
         if (pitch < kLowestPitch || pitch > kHighestPitch)
           fail(std::string("the note ") + ch + " in octave " + std::to_string(c.octave) +

@@ -37,7 +37,7 @@ namespace vemar {
 // The songs the game and the launcher ask for, and only these: the music
 // service plays no other name.
 inline constexpr std::array<const char*, 13> kSongNames = {
-    "landmus", "casmus", "cas2mus", "towmus", "vilmus", "dunmus", "haumus",
+    "landmus", "casmus", "cas2mus", "towmus",   "vilmus",   "dunmus", "haumus",
     "wiz",     "death",  "king",    "redbarc2", "darkmoon", "send"};
 bool isSongName(std::string_view name);
 
@@ -57,11 +57,11 @@ struct Instrument {
 struct SongNote {
   int startTick = 0;
   int soundTicks = 0;
-  int pitch = 60;        // 12 steps an octave, 60 is middle C
-  int instrument = 0;    // index into Song::instruments
-  int volume = 15;       // 0..15
-  bool legato = false;   // carries on from the previous note without a new attack
-  bool heldOn = false;   // no release at its end: the next note carries on
+  int pitch = 60;       // 12 steps an octave, 60 is middle C
+  int instrument = 0;   // index into Song::instruments
+  int volume = 15;      // 0..15
+  bool legato = false;  // carries on from the previous note without a new attack
+  bool heldOn = false;  // no release at its end: the next note carries on
 };
 
 struct SongVoice {

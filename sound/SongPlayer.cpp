@@ -109,8 +109,10 @@ void SongPlayer::render(std::int16_t* out, int samples) {
       applyDue();
       if (playing_) {
         const std::int64_t until = nextEvent();
-        if (until > position_) chunk = static_cast<int>(std::min<std::int64_t>(chunk, until - position_));
-        else chunk = std::min(chunk, 1);
+        if (until > position_)
+          chunk = static_cast<int>(std::min<std::int64_t>(chunk, until - position_));
+        else
+          chunk = std::min(chunk, 1);
       }
     }
     chip_.render(out + done, chunk);

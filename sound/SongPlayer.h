@@ -29,10 +29,10 @@ class SongPlayer {
 
  private:
   struct VoiceState {
-    std::size_t next = 0;      // the next note to strike
-    long sounding = -1;        // the note whose key is down, or -1
-    std::int64_t offAt = 0;    // when its key goes up
-    int instrument = -1;       // what the chip holds on the voice now
+    std::size_t next = 0;    // the next note to strike
+    long sounding = -1;      // the note whose key is down, or -1
+    std::int64_t offAt = 0;  // when its key goes up
+    int instrument = -1;     // what the chip holds on the voice now
     int volume = -1;
   };
 

@@ -14,8 +14,8 @@ int effectVoice(const Game& g) { return g.currentPlace == kSiegeCastle ? 5 : 8; 
 }  // namespace
 
 void playTone(Game& g, int frequency, int duration, int note) {
-  const std::string triple = std::to_string(frequency) + " " + std::to_string(duration) + " " +
-                             std::to_string(note);
+  const std::string triple =
+      std::to_string(frequency) + " " + std::to_string(duration) + " " + std::to_string(note);
   if (g.stat(musicOn) != 0) {
     const int voice = effectVoice(g);
     g.con.logSound("tone " + triple + " fm " + std::to_string(voice));

@@ -3,7 +3,9 @@
 
 #include <string>
 
-namespace vemar { class Console; }
+namespace vemar {
+class Console;
+}
 
 namespace vemar {
 

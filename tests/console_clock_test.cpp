@@ -90,7 +90,9 @@ TEST(ConsoleSpeaker, FrequencyIsWhatTheTimerChipCanMake) {
     int asked;
     double made;
   } cases[] = {
-      {30000, 1193182.0 / 40}, {440, 1193182.0 / 2712}, {100, 1193182.0 / 11932},
+      {30000, 1193182.0 / 40},
+      {440, 1193182.0 / 2712},
+      {100, 1193182.0 / 11932},
       {1, 1193182.0 / 65535},  // the slowest the chip can count
       {0, 0},                  // no frequency: silence of the same length
   };

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/console/Console.h"
 #include "core/console/Font8x8.h"
@@ -59,8 +58,8 @@ TEST(ConsoleText, PrintZonesAreFourteenColumnsWide) {
     int startColumn;
     int row, column;  // where the cursor stands after the zone move
   } cases[] = {
-      {40, 1, 1, 15}, {40, 14, 1, 15}, {40, 15, 1, 29}, {40, 28, 1, 29},
-      {40, 29, 2, 1},  // past the last zone: next line
+      {40, 1, 1, 15},  {40, 14, 1, 15}, {40, 15, 1, 29},
+      {40, 28, 1, 29}, {40, 29, 2, 1},  // past the last zone: next line
       {80, 29, 1, 43}, {80, 71, 2, 1},
   };
   for (const auto& c : cases) {
@@ -158,7 +157,8 @@ TEST(ConsoleText, TextPaintsItsCellOpaquely) {
 }
 
 TEST(ConsoleFont, EveryCharacterTheGamePrintsIsDrawn) {
-  std::vector<int> codes = {5, 16, 174, 176, 178, 181, 182, 186, 187, 188, 196, 198, 199, 200, 201, 205, 219, 239, 247, 249};
+  std::vector<int> codes = {5,   16,  174, 176, 178, 181, 182, 186, 187, 188,
+                            196, 198, 199, 200, 201, 205, 219, 239, 247, 249};
   for (int c = 33; c < 127; ++c) codes.push_back(c);
   for (int code : codes) {
     int lit = 0;
@@ -177,8 +177,8 @@ TEST(ConsoleFont, BoxLinesMeetTheirNeighbours) {
       EXPECT_EQ((fontGlyph(pair[0])[row] & 0x01) != 0, (fontGlyph(pair[1])[row] & 0x80) != 0)
           << pair[0] << " beside " << pair[1] << ", row " << row;
   // One above the other: the bottom row goes on in the top row below.
-  const int above[][2] = {{201, 186}, {186, 200}, {187, 186}, {186, 188}, {186, 199},
-                          {199, 186}, {182, 186}, {186, 186}};
+  const int above[][2] = {{201, 186}, {186, 200}, {187, 186}, {186, 188},
+                          {186, 199}, {199, 186}, {182, 186}, {186, 186}};
   for (const auto& pair : above)
     EXPECT_EQ(fontGlyph(pair[0])[7], fontGlyph(pair[1])[0]) << pair[0] << " above " << pair[1];
 }
@@ -253,8 +253,8 @@ TEST(ConsolePixels, ScreenshotKeepsIndicesAndColours) {
   con->setPixel(0, 0, 1);
   con->setPixel(319, 199, 15);
   con->line(10, 10, 20, 15, 12);
-  con->mapPalette(1, 14);   // entry 1 now shows yellow
-  con->setBackground(1);    // the background shows blue
+  con->mapPalette(1, 14);  // entry 1 now shows yellow
+  con->setBackground(1);   // the background shows blue
   const std::string path = tempPath("shot.png");
   ASSERT_TRUE(con->saveScreenshot(path));
   PngPicture picture;
@@ -263,7 +263,8 @@ TEST(ConsolePixels, ScreenshotKeepsIndicesAndColours) {
   ASSERT_EQ(picture.width, 320);
   ASSERT_EQ(picture.height, 200);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(picture.indices[y * 320 + x], con->pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(picture.indices[y * 320 + x], con->pixel(x, y)) << x << "," << y;
   const Rgb yellow = picture.colours[0];
   EXPECT_EQ(yellow.r, 0xFF);
   EXPECT_EQ(yellow.g, 0xFF);

@@ -34,7 +34,8 @@ std::string listed(const ContentFaults& faults) {
 using LevelRows = std::vector<std::string>;
 
 void draw(MapBuffer& image, int place, int level, int x, int y, char c) {
-  image[static_cast<std::size_t>((level - 1) * 800 + y * 40 + x)] = static_cast<std::uint8_t>(mapLegendCode(place, c));
+  image[static_cast<std::size_t>((level - 1) * 800 + y * 40 + x)] =
+      static_cast<std::uint8_t>(mapLegendCode(place, c));
 }
 
 MapBuffer dungeonImage(int place, const std::vector<LevelRows>& levels) {
@@ -43,7 +44,8 @@ MapBuffer dungeonImage(int place, const std::vector<LevelRows>& levels) {
   for (std::size_t l = 0; l < levels.size(); ++l) {
     for (std::size_t y = 0; y < levels[l].size(); ++y) {
       for (std::size_t x = 0; x < levels[l][y].size(); ++x) {
-        draw(image, place, static_cast<int>(l) + 1, static_cast<int>(x), static_cast<int>(y), levels[l][y][x]);
+        draw(image, place, static_cast<int>(l) + 1, static_cast<int>(x), static_cast<int>(y),
+             levels[l][y][x]);
       }
     }
   }
@@ -194,20 +196,26 @@ TEST(ContentSpiritWorld, EmarasGraveIsWalkedToAndNothingLeadsOut) {
   EXPECT_TRUE(faults.empty()) << listed(faults);
 
   MapBuffer walled = spiritWorldFromSource();
-  for (const auto& [x, y] : {std::pair{12, 5}, std::pair{14, 5}, std::pair{13, 4}, std::pair{13, 6}}) {
+  for (const auto& [x, y] :
+       {std::pair{12, 5}, std::pair{14, 5}, std::pair{13, 4}, std::pair{13, 6}}) {
     draw(walled, 16, 1, x, y, '#');
   }
   faults.clear();
   checkSpiritWorld(walled, faults);
-  EXPECT_TRUE(mentions(faults, "place 16, level 1 (13, 5): Emara's resting place cannot be walked to")) << listed(faults);
+  EXPECT_TRUE(
+      mentions(faults, "place 16, level 1 (13, 5): Emara's resting place cannot be walked to"))
+      << listed(faults);
 
   MapBuffer withExit = spiritWorldFromSource();
   draw(withExit, 16, 1, 30, 10, 'e');
   draw(withExit, 16, 2, 5, 5, '.');
   faults.clear();
   checkSpiritWorld(withExit, faults);
-  EXPECT_TRUE(mentions(faults, "place 16, level 1 (30, 10): the spirit world has no place for an exit")) << listed(faults);
-  EXPECT_TRUE(mentions(faults, "the spirit world has one level, but level 2 is drawn")) << listed(faults);
+  EXPECT_TRUE(
+      mentions(faults, "place 16, level 1 (30, 10): the spirit world has no place for an exit"))
+      << listed(faults);
+  EXPECT_TRUE(mentions(faults, "the spirit world has one level, but level 2 is drawn"))
+      << listed(faults);
 }
 
 // ---------------------------------------------------------------------------
@@ -220,7 +228,9 @@ int at100(int x, int y) { return y * 100 + x; }
 MapBuffer soundWorld() {
   MapBuffer w;
   w.fill(3);
-  auto set = [&](int x, int y, int t) { w[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t); };
+  auto set = [&](int x, int y, int t) {
+    w[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t);
+  };
   for (int y = 84; y <= 97; ++y) {
     for (int x = 0; x < 100; ++x) set(x, y, 5);
   }
@@ -277,7 +287,9 @@ TEST(ContentWorld, EachSpoiledWorldIsNamed) {
     std::function<void(MapBuffer&, GameContent&)> change;
     const char* expected;
   };
-  auto set = [](MapBuffer& w, int x, int y, int t) { w[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t); };
+  auto set = [](MapBuffer& w, int x, int y, int t) {
+    w[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t);
+  };
   const Case cases[] = {
       {"Vemar's entrance missing", [&](MapBuffer& w, GameContent&) { set(w, 68, 37, 3); },
        "place 0 (68, 37): the entrance of Vemar is grass, not a castle"},
@@ -289,21 +301,28 @@ TEST(ContentWorld, EachSpoiledWorldIsNamed) {
        "place 0 (80, 61): the dungeon of Water cannot be reached even with (82, 61) opened"},
       {"the yard's wall broken", [&](MapBuffer& w, GameContent&) { set(w, 19, 41, 3); },
        "place 0 (18, 38): the yard of MAVETH can be walked into"},
-      {"the yard cut in two", [&](MapBuffer& w, GameContent&) { set(w, 18, 39, 23), set(w, 19, 39, 23); },
+      {"the yard cut in two",
+       [&](MapBuffer& w, GameContent&) { set(w, 18, 39, 23), set(w, 19, 39, 23); },
        "place 0 (18, 38): the square of MAVETH cannot be walked to from (19, 40)"},
       {"DAG ACRON's square under water", [&](MapBuffer& w, GameContent&) { set(w, 23, 43, 5); },
        "place 0 (23, 43): the square of DAG ACRON beside Lost must be walkable"},
-      {"Coel in the open", [&](MapBuffer& w, GameContent&) { set(w, 28, 54, 3), set(w, 29, 54, 3), set(w, 30, 54, 3), set(w, 28, 55, 3); },
+      {"Coel in the open",
+       [&](MapBuffer& w, GameContent&) {
+         set(w, 28, 54, 3), set(w, 29, 54, 3), set(w, 30, 54, 3), set(w, 28, 55, 3);
+       },
        "place 0 (29, 55): Coel must stand among trees (only 4 of its 8 neighbours are trees)"},
       {"no shipwright", [&](MapBuffer&, GameContent& c) { c.setTown(3, TownFile{}); },
        "place 0 (71, 93): Kehol cannot be reached on foot or by a shipwright's frigate"},
-      {"Kehol joined to the land", [&](MapBuffer& w, GameContent&) {
+      {"Kehol joined to the land",
+       [&](MapBuffer& w, GameContent&) {
          for (int y = 84; y <= 90; ++y) set(w, 71, y, 3);
        },
        "place 0: no place lies beyond the sea"},
-      {"frigate on land", [&](MapBuffer&, GameContent& c) { c.setTown(3, riverBendWithShipwright(93, 80)); },
+      {"frigate on land",
+       [&](MapBuffer&, GameContent& c) { c.setTown(3, riverBendWithShipwright(93, 80)); },
        "place 0 (93, 80): the frigate of River Bend's shipwright lies on grass, not water"},
-      {"frigate out at sea", [&](MapBuffer&, GameContent& c) { c.setTown(3, riverBendWithShipwright(93, 90)); },
+      {"frigate out at sea",
+       [&](MapBuffer&, GameContent& c) { c.setTown(3, riverBendWithShipwright(93, 90)); },
        "place 0 (93, 90): the frigate of River Bend's shipwright cannot be boarded"},
       {"a monster drawn in", [&](MapBuffer& w, GameContent&) { set(w, 50, 50, 22); },
        "place 0 (50, 50): TileCode 22 is drawn into the world map"},
@@ -380,7 +399,9 @@ TEST(ContentTown, EachSpoiledTownIsNamed) {
     std::function<void(MapBuffer&, TownFile&)> change;
     const char* expected;
   };
-  auto set = [](MapBuffer& m, int x, int y, int t) { m[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t); };
+  auto set = [](MapBuffer& m, int x, int y, int t) {
+    m[static_cast<std::size_t>(at100(x, y))] = static_cast<std::uint8_t>(t);
+  };
   const Case cases[] = {
       {"smith walled in",
        [&](MapBuffer& m, TownFile&) {
@@ -389,11 +410,14 @@ TEST(ContentTown, EachSpoiledTownIsNamed) {
        "place 5 (15, 12): the weaponsmith cannot be addressed"},
       {"buying back dearer", [](MapBuffer&, TownFile& t) { t.placeData[11] = 10; },
        "the weaponsmith buys weapon 1 back for 10 but sells it for 10"},
-      {"keyword text left open", [](MapBuffer&, TownFile& t) { t.placeTexts[38] = "Hail.|NAMEI am Tom."; },
+      {"keyword text left open",
+       [](MapBuffer&, TownFile& t) { t.placeTexts[38] = "Hail.|NAMEI am Tom."; },
        "speaker 10's keyword text (PlaceTexts 38) must close its last entry"},
-      {"keyword in small letters", [](MapBuffer&, TownFile& t) { t.placeTexts[38] = "Hail.|name I am Tom.|"; },
+      {"keyword in small letters",
+       [](MapBuffer&, TownFile& t) { t.placeTexts[38] = "Hail.|name I am Tom.|"; },
        "has an entry that does not begin with a keyword in capitals: \"name I am Tom.\""},
-      {"townswoman forgets her ground", [](MapBuffer&, TownFile& t) { t.inhabitants[2].underTile = 9; },
+      {"townswoman forgets her ground",
+       [](MapBuffer&, TownFile& t) { t.inhabitants[2].underTile = 9; },
        "place 5 (20, 20): townsperson 2 remembers TileCode 9 underfoot, but the map holds 3 there"},
       {"townswoman gone", [](MapBuffer&, TownFile& t) { t.inhabitants[2] = MonsterSlot{}; },
        "place 5: speaker 0 walks as townsperson 2, who does not exist"},
@@ -411,7 +435,8 @@ TEST(ContentTown, EachSpoiledTownIsNamed) {
          t.placeData[30] = 20;
          t.placeData[31] = 10;
        },
-       "place 5 (15, 12): the weaponsmith and the armourer share the square; the armourer is never heard"},
+       "place 5 (15, 12): the weaponsmith and the armourer share the square; the armourer is never "
+       "heard"},
       {"an empty seer within reach",
        [](MapBuffer&, TownFile& t) {
          t.placeData[96] = 25;
@@ -457,11 +482,16 @@ TEST(ContentTown, TheKnownSquaresOfThePlacesAreKept) {
   }
   ContentFaults faults;
   for (const int place : {1, 3, 9}) checkTown(content, place, faults);
-  EXPECT_TRUE(mentions(faults, "place 1 (50, 11): the king of Vemar must stand here")) << listed(faults);
-  EXPECT_TRUE(mentions(faults, "place 1: the castle cook (townsperson 7) is missing")) << listed(faults);
-  EXPECT_TRUE(mentions(faults, "place 3: speaker 10's greeting (PlaceTexts 38) must be 48 characters")) << listed(faults);
+  EXPECT_TRUE(mentions(faults, "place 1 (50, 11): the king of Vemar must stand here"))
+      << listed(faults);
+  EXPECT_TRUE(mentions(faults, "place 1: the castle cook (townsperson 7) is missing"))
+      << listed(faults);
+  EXPECT_TRUE(
+      mentions(faults, "place 3: speaker 10's greeting (PlaceTexts 38) must be 48 characters"))
+      << listed(faults);
   EXPECT_TRUE(mentions(faults, "place 3 (22, 78): speaker 17 must stand here")) << listed(faults);
-  EXPECT_TRUE(mentions(faults, "place 9: townsperson 3, whom the informant points out, is missing")) << listed(faults);
+  EXPECT_TRUE(mentions(faults, "place 9: townsperson 3, whom the informant points out, is missing"))
+      << listed(faults);
   // The informant's and the healer's squares are open grass, each with
   // someone to stand beside it, so those two are kept.
   EXPECT_FALSE(mentions(faults, "the informant cannot be addressed")) << listed(faults);
@@ -473,13 +503,16 @@ TEST(ContentTown, EverySpellWordMustBeSpokenSomewhere) {
   for (int place = 1; place <= 10; ++place) content.setTown(place, TownFile{});
   TownFile teacher;
   teacher.placeTexts[38] =
-      "Hear me.|WORDSZoe, Dag Acron, Eido, Raah, Therapeno, Haelan, Shalab Thanatos, Sequitu, Horatos, "
+      "Hear me.|WORDSZoe, Dag Acron, Eido, Raah, Therapeno, Haelan, Shalab Thanatos, Sequitu, "
+      "Horatos, "
       "Badal, Maveth, Yashab, Anastasis, and seek Treowth at the book.|";
   content.setTown(4, teacher);
   ContentFaults faults;
   checkTeachings(content, faults);
-  EXPECT_EQ(faults, (ContentFaults{"towns: no one speaks the word THANATOS; the adventurer could never learn it",
-                                   "towns: no one speaks the word NASHAB; the adventurer could never learn it"}));
+  EXPECT_EQ(
+      faults,
+      (ContentFaults{"towns: no one speaks the word THANATOS; the adventurer could never learn it",
+                     "towns: no one speaks the word NASHAB; the adventurer could never learn it"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -532,13 +565,16 @@ TEST(ContentSiege, EachSpoiledSiegeIsNamed) {
   };
   const Case cases[] = {
       {"a Balron on grass", [](MapBuffer& m) { m[static_cast<std::size_t>(at100(44, 69))] = 3; },
-       "place -1 (44, 69): a besieger (garrison row 1) stands here, but the square is grass, not cobblestone"},
+       "place -1 (44, 69): a besieger (garrison row 1) stands here, but the square is grass, not "
+       "cobblestone"},
       {"the Wizard walled in", [](MapBuffer& m) { ring(m, 31, 85, 37, 91, 23); },
        "place -1 (50, 50): the Wizard cannot be reached from Bramoch's arrival square"},
       {"the Wizard ringed by fire", [](MapBuffer& m) { ring(m, 31, 85, 37, 91, 5); },
-       "place -1 (50, 50): the Wizard can be reached from Bramoch's arrival square only through fire"},
+       "place -1 (50, 50): the Wizard can be reached from Bramoch's arrival square only through "
+       "fire"},
       {"a walled pocket where Bramoch is open", [](MapBuffer& m) { ring(m, 68, 68, 72, 72, 23); },
-       "place -1 (69, 69): EMETH cast here in Bramoch leaves the adventurer where the Wizard cannot be reached"},
+       "place -1 (69, 69): EMETH cast here in Bramoch leaves the adventurer where the Wizard "
+       "cannot be reached"},
       {"the Wizard not drawn", [](MapBuffer& m) { m[static_cast<std::size_t>(at100(34, 88))] = 9; },
        "place -1 (34, 88): the Wizard stands here, but the map shows"},
       {"no fire", [](MapBuffer& m) { m[static_cast<std::size_t>(at100(10, 10))] = 3; },
@@ -564,7 +600,8 @@ TEST(ContentFolder, TheWorldOfTheGameFolderHoldsTogether) {
 }
 
 TEST(ContentFolder, ShortAndDamagedFilesAreNamedAndLeftOut) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vemar_content_check_test";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "vemar_content_check_test";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "place0.dat", std::ios::binary) << "12345";

@@ -17,7 +17,9 @@ namespace {
 using test::freshPersona;
 using test::Scenario;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::string compiled(const std::string& name) {
   std::ifstream in(std::string(VEMAR_GAME_DIR) + "/" + name, std::ios::binary);
@@ -32,8 +34,8 @@ struct Square {
 // compiled map (`width` squares wide, `rows` high), each key after `before`.
 // Below ground a key in a new direction first turns the adventurer, so it is
 // pressed once more.
-std::string walkKeys(const std::string& map, int width, int rows, bool below, Square from, Square to, int& facing,
-                     const std::string& before = "") {
+std::string walkKeys(const std::string& map, int width, int rows, bool below, Square from,
+                     Square to, int& facing, const std::string& before = "") {
   auto walkable = [&](int x, int y) {
     const int t = static_cast<unsigned char>(map[static_cast<std::size_t>(y * width + x)]);
     if (below) return (t >= 0 && t <= 4) || (t >= 6 && t <= 9);
@@ -50,7 +52,9 @@ std::string walkKeys(const std::string& map, int width, int rows, bool below, Sq
     queue.pop_front();
     for (int d = 0; d < 4; ++d) {
       const int nx = s.x + dx[d], ny = s.y + dy[d];
-      if (nx < 0 || ny < 0 || nx >= width || ny >= rows || came[static_cast<std::size_t>(ny * width + nx)] != -1) continue;
+      if (nx < 0 || ny < 0 || nx >= width || ny >= rows ||
+          came[static_cast<std::size_t>(ny * width + nx)] != -1)
+        continue;
       if (!walkable(nx, ny)) continue;
       came[static_cast<std::size_t>(ny * width + nx)] = d;
       queue.push_back({nx, ny});
@@ -82,18 +86,29 @@ TEST(ContentQuest, OverTheYardWallToTheDeadAndBackWithEmara) {
   // The dead rise there as anywhere below ground; NASHAB before every step
   // sweeps them away before they can stand in the way.
   facing = dungeonStart(kSpiritWorld).facing;
-  const std::string toTheGrave = walkKeys(spirits, 40, 20, true, {36, 2}, {13, 5}, facing, "CNASHAB<Enter>");
+  const std::string toTheGrave =
+      walkKeys(spirits, 40, 20, true, {36, 2}, {13, 5}, facing, "CNASHAB<Enter>");
   ASSERT_FALSE(intoTheYard.empty());
   ASSERT_FALSE(toTheGrave.empty());
 
   Scenario s;
   // A mighty adventurer in plate, standing where ANASTASIS sets one down.
-  s.write("persona.dat", freshPersona("Bob", {{posX, 19}, {posY, 42}, {magicPoints, 5000}, {wisdom, 99},
-                                              {hitPoints, 1999}, {hitMaximum, 1999}, {agility, 99},
-                                              {wornArmour, 4}, {armourCount + 4, 1}}, 1));
+  s.write("persona.dat", freshPersona("Bob",
+                                      {{posX, 19},
+                                       {posY, 42},
+                                       {magicPoints, 5000},
+                                       {wisdom, 99},
+                                       {hitPoints, 1999},
+                                       {hitMaximum, 1999},
+                                       {agility, 99},
+                                       {wornArmour, 4},
+                                       {armourCount + 4, 1}},
+                                      1));
   s.write("link.dat", " 1 \r\n");
-  s.run("VEMARCNJ", "CYASHAB<Enter>" + intoTheYard + "CMAVETH<Enter>" + toTheGrave +
-                        "SEMARA<Enter>CANASTASIS<Enter>", 7);
+  s.run("VEMARCNJ",
+        "CYASHAB<Enter>" + intoTheYard + "CMAVETH<Enter>" + toTheGrave +
+            "SEMARA<Enter>CANASTASIS<Enter>",
+        7);
   EXPECT_TRUE(contains(s.transcript, "BOB IS DEAD")) << s.transcript;
   EXPECT_TRUE(contains(s.transcript, "-- FOUND EMARA --")) << s.transcript;
   EXPECT_TRUE(contains(s.transcript, "Returning to the Living World")) << s.transcript;
@@ -108,7 +123,8 @@ TEST(ContentQuest, OverTheYardWallToTheDeadAndBackWithEmara) {
 std::vector<Square> squaresOf(const std::string& image, int level, int tile) {
   std::vector<Square> found;
   for (int i = 0; i < 800; ++i) {
-    if (static_cast<unsigned char>(image[static_cast<std::size_t>((level - 1) * 800 + i)]) == tile) found.push_back({i % 40, i / 40});
+    if (static_cast<unsigned char>(image[static_cast<std::size_t>((level - 1) * 800 + i)]) == tile)
+      found.push_back({i % 40, i / 40});
   }
   return found;
 }
@@ -121,18 +137,28 @@ TEST(ContentQuest, DownMystiToTheAltarOfAgility) {
   Square here{start.x, start.y};
   std::string keys = "E";
   for (int level = 1; level <= 3; ++level) {
-    const std::vector<Square> goal = squaresOf(mysti, level, level < 3 ? 9 : 1);  // the ladder down, then the altar
+    const std::vector<Square> goal =
+        squaresOf(mysti, level, level < 3 ? 9 : 1);  // the ladder down, then the altar
     ASSERT_EQ(goal.size(), 1u) << "level " << level;
-    const std::string walk = walkKeys(mysti.substr(static_cast<std::size_t>((level - 1) * 800), 800), 40, 20, true, here,
-                                      goal[0], facing, "CNASHAB<Enter>");
+    const std::string walk =
+        walkKeys(mysti.substr(static_cast<std::size_t>((level - 1) * 800), 800), 40, 20, true, here,
+                 goal[0], facing, "CNASHAB<Enter>");
     ASSERT_FALSE(walk.empty()) << "level " << level;
     keys += walk + (level < 3 ? "K" : "UGOLD<Enter>300<Enter>");
     here = goal[0];
   }
   Scenario s;
-  s.write("persona.dat", freshPersona("Bob", {{posX, PlaceTable[11].x}, {posY, PlaceTable[11].y}, {magicPoints, 20000},
-                                              {wisdom, 99}, {gold, 1000}, {hitPoints, 1999}, {hitMaximum, 1999},
-                                              {wornArmour, 4}, {armourCount + 4, 1}}, 1));
+  s.write("persona.dat", freshPersona("Bob",
+                                      {{posX, PlaceTable[11].x},
+                                       {posY, PlaceTable[11].y},
+                                       {magicPoints, 20000},
+                                       {wisdom, 99},
+                                       {gold, 1000},
+                                       {hitPoints, 1999},
+                                       {hitMaximum, 1999},
+                                       {wornArmour, 4},
+                                       {armourCount + 4, 1}},
+                                      1));
   s.write("link.dat", " 1 \r\n");
   s.run("VEMARCNJ", keys, 3);
   EXPECT_TRUE(contains(s.transcript, "- Dungeon Mysti -")) << s.transcript;

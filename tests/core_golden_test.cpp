@@ -26,8 +26,8 @@ struct GoldenCase {
 
 TEST(Golden, ScreensMatchTheirPictures) {
   const GoldenCase cases[] = {
-      {"start-screen", {}, ""},                              // the first turn at (0, 2)
-      {"among-trees", {{posX, 29}, {posY, 54}}, "/"},        // stepping onto Coel among the trees
+      {"start-screen", {}, ""},                        // the first turn at (0, 2)
+      {"among-trees", {{posX, 29}, {posY, 54}}, "/"},  // stepping onto Coel among the trees
       {"dungeon-corridor", {{posX, 72}, {posY, 17}, {wornArmour, 3}}, "E"},
   };
   for (const auto& c : cases) {
@@ -44,9 +44,13 @@ TEST(Golden, ScreensMatchTheirPictures) {
     std::string error;
     ASSERT_TRUE(readPng(golden, want, error)) << error;
     ASSERT_TRUE(readPng(s.screenshotPath(), got, error)) << error;
-    const bool same = want.width == got.width && want.height == got.height && want.indices == got.indices;
-    if (!same) fs::copy_file(s.screenshotPath(), std::string(c.name) + "-Actual.png", fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(same) << c.name << " differs from its golden picture; see " << c.name << "-Actual.png";
+    const bool same =
+        want.width == got.width && want.height == got.height && want.indices == got.indices;
+    if (!same)
+      fs::copy_file(s.screenshotPath(), std::string(c.name) + "-Actual.png",
+                    fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(same) << c.name << " differs from its golden picture; see " << c.name
+                      << "-Actual.png";
   }
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 Persona samplePersona() {
   Persona p;
-  for (int i = 0; i < kStatCount; ++i) p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 3);
+  for (int i = 0; i < kStatCount; ++i)
+    p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i * 3);
   p.stats[frigateX] = -1;
   p.stats[gold] = 30000;
   p.stats[readiedWeapon] = 9;
@@ -72,7 +73,8 @@ TEST(PersonaFile, RefusesDamagedFilesAndLeavesThePersonaAlone) {
       {replaceLine(1, " 100 "), "line 1: posX 100"},
       {replaceLine(5, " 40000 "), "line 5: food"},
       {replaceLine(43, ""), "line 43"},
-      {replaceLine(44 + 7 * 4 + 2, " 300 "), "line 72: monster 4"},  // a monster glyph past the tiles
+      {replaceLine(44 + 7 * 4 + 2, " 300 "),
+       "line 72: monster 4"},  // a monster glyph past the tiles
   };
   for (const auto& c : cases) {
     Persona back;

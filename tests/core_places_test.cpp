@@ -15,10 +15,9 @@ struct FoldCase {
 
 TEST(TileAt, FoldsOnceAndWritesBackInBothLayouts) {
   const FoldCase cases[] = {
-      {0, -1, 100, 99, 0, 99},           // the world's seam, both ways
-      {0, 100, -1, 0, 99, 9900},
-      {0, 42, 17, 42, 17, 1742},
-      {12, 100, 5, 0, 5, 200},           // a 40-wide level: x + 1 of column 99 is column 0
+      {0, -1, 100, 99, 0, 99},  // the world's seam, both ways
+      {0, 100, -1, 0, 99, 9900}, {0, 42, 17, 42, 17, 1742},
+      {12, 100, 5, 0, 5, 200},  // a 40-wide level: x + 1 of column 99 is column 0
       {12, 39, 19, 39, 19, 799},
   };
   for (const auto& c : cases) {
@@ -74,7 +73,13 @@ std::string townFile(const std::string& remark0, const std::string& longText38) 
   s += longText38;
   for (int i = 39; i < 48; ++i) add("Hail.|NAMEI am " + std::to_string(i) + ".|"), add("*");
   for (int slot = 0; slot < 16; ++slot) {
-    for (int c = 0; c < 7; ++c) add(slot == 2 ? std::to_string(c == 0 ? 40 : c == 1 ? 41 : c == 2 ? 11 : c == 4 ? 9 : 0) : (c < 2 ? "-1" : "0"));
+    for (int c = 0; c < 7; ++c)
+      add(slot == 2 ? std::to_string(c == 0   ? 40
+                                     : c == 1 ? 41
+                                     : c == 2 ? 11
+                                     : c == 4 ? 9
+                                              : 0)
+                    : (c < 2 ? "-1" : "0"));
   }
   for (int i = 96; i < 100; ++i) add(std::to_string(i));
   for (int i = 48; i < 52; ++i) add("seer " + std::to_string(i));
@@ -86,8 +91,8 @@ std::string townFile(const std::string& remark0, const std::string& longText38) 
 TEST(TownFile, ReadsEveryItemInItsPlace) {
   TownFile town;
   std::string error;
-  const std::string file =
-      townFile("Well met> traveller.", "Greetings> friend.|WATERIt flows\r\n from the hills.|\r\n*\r\n");
+  const std::string file = townFile(
+      "Well met> traveller.", "Greetings> friend.|WATERIt flows\r\n from the hills.|\r\n*\r\n");
   ASSERT_TRUE(parseTownFile(file, town, error)) << error;
   EXPECT_EQ(town.arrivalX, 50);
   EXPECT_EQ(town.arrivalY, 97);
@@ -163,9 +168,7 @@ TEST(TownFile, ScrambleCoversTheFirst4200BytesOnly) {
   EXPECT_EQ(unscrambleCit(stored), plain);
 }
 
-TEST(UnescapeCommas, TurnsEveryGreaterThanSign) {
-  EXPECT_EQ(unescapeCommas("a>b>>c"), "a,b,,c");
-}
+TEST(UnescapeCommas, TurnsEveryGreaterThanSign) { EXPECT_EQ(unescapeCommas("a>b>>c"), "a,b,,c"); }
 
 }  // namespace
 }  // namespace vemar

@@ -39,17 +39,16 @@ struct ScratchFolder {
 struct TurnCase {
   int place;
   std::int32_t turn;
-  int hp, magic, food;        // after endTurn, from 50 / 0 (wisdom 10) / 100
+  int hp, magic, food;  // after endTurn, from 50 / 0 (wisdom 10) / 100
   bool monsterAppears;
 };
 
 TEST(EndTurn, WhatTimeBringsByTurnAndPlace) {
   const TurnCase cases[] = {
-      {0, 600, 51, 1, 100, true},    // 600: healing and a new monster, but no meal (not a multiple of 68)
-      {3, 600, 51, 1, 99, false},    // in a town the meal comes every 300th turn, no monsters appear
-      {0, 68, 50, 0, 99, false},
-      {3, 68, 50, 0, 100, false},
-      {0, 61, 50, 0, 100, false},
+      {0, 600, 51, 1, 100, true},  // 600: healing and a new monster, but no meal (not a multiple of
+                                   // 68)
+      {3, 600, 51, 1, 99, false},  // in a town the meal comes every 300th turn, no monsters appear
+      {0, 68, 50, 0, 99, false},  {3, 68, 50, 0, 100, false}, {0, 61, 50, 0, 100, false},
   };
   for (const auto& c : cases) {
     TestGame t;
@@ -142,9 +141,12 @@ struct DispatchCase {
 
 TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
   const DispatchCase cases[] = {
-      {"y", "WHAT?"},        {" ", "Pass"},
-      {"a", "Attack with Dagger"},  {"L", "Locate Position\n- NO SEXTANT -"},
-      {"<F1>", "WHAT?"},     {"i", "Inform Position\n- Grass -"},
+      {"y", "WHAT?"},
+      {" ", "Pass"},
+      {"a", "Attack with Dagger"},
+      {"L", "Locate Position\n- NO SEXTANT -"},
+      {"<F1>", "WHAT?"},
+      {"i", "Inform Position\n- Grass -"},
       {"q", "Quit and save"},
   };
   for (const auto& c : cases) {
@@ -160,7 +162,8 @@ TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
     } catch (const QuitRequested&) {
       // "a" asks for a direction, and the script has none.
     }
-    EXPECT_TRUE(contains(t.console->transcript(), c.want)) << c.keys << ": " << t.console->transcript();
+    EXPECT_TRUE(contains(t.console->transcript(), c.want))
+        << c.keys << ": " << t.console->transcript();
     if (std::string(c.keys) != "a") {
       EXPECT_EQ(g.stat(food), 99) << c.keys;
     }

@@ -28,12 +28,18 @@ std::vector<std::string> viewPicture(Console& con, char (*name)(int glyph)) {
 
 char surfaceName(int glyph) {
   switch (glyph) {
-    case 0: return 't';
-    case 3: return ',';
-    case 10: return '@';
-    case 23: return '#';
-    case 14: return 'o';
-    default: return '*';
+    case 0:
+      return 't';
+    case 3:
+      return ',';
+    case 10:
+      return '@';
+    case 23:
+      return '#';
+    case 14:
+      return 'o';
+    default:
+      return '*';
   }
 }
 
@@ -48,8 +54,8 @@ TEST(DrawView, FullViewOnGrassNarrowAmongTrees) {
   paintTestPattern(*t.console);
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, surfaceName),
-            (std::vector<std::string>{",,,,,,,,,", ",,,,,,,,,", ",,,,,,,o,", ",,,,@,,,,", ",,,,,,,,,",
-                                      ",,,,,,,,,", ",,,,,,,,,"}));
+            (std::vector<std::string>{",,,,,,,,,", ",,,,,,,,,", ",,,,,,,o,", ",,,,@,,,,",
+                                      ",,,,,,,,,", ",,,,,,,,,", ",,,,,,,,,"}));
 
   // Stepping onto trees from grass blanks the view first, then draws 3 x 3.
   g.map[50 * 100 + 50] = 0;
@@ -57,8 +63,8 @@ TEST(DrawView, FullViewOnGrassNarrowAmongTrees) {
   g.priorTile = 3;
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, surfaceName),
-            (std::vector<std::string>{".........", ".........", "...,,,...", "...,@,...", "...,,,...",
-                                      ".........", "........."}));
+            (std::vector<std::string>{".........", ".........", "...,,,...", "...,@,...",
+                                      "...,,,...", ".........", "........."}));
 }
 
 TEST(DrawView, LightKeepsTheFullViewAmongTrees) {
@@ -79,10 +85,14 @@ TEST(DrawView, LightKeepsTheFullViewAmongTrees) {
 
 char dungeonName(int glyph) {
   switch (glyph) {
-    case 3: return ',';
-    case 10: return '@';
-    case 23: return '#';
-    default: return '*';
+    case 3:
+      return ',';
+    case 10:
+      return '@';
+    case 23:
+      return '#';
+    default:
+      return '*';
   }
 }
 
@@ -98,16 +108,16 @@ TEST(DrawView, CorridorEndsAtAWallAhead) {
   paintTestPattern(*t.console);
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, dungeonName),
-            (std::vector<std::string>{"???...???", "???,#,???", "???,,,???", "???,@,???", "???,,,???",
-                                      "?????????", "?????????"}));
+            (std::vector<std::string>{"???...???", "???,#,???", "???,,,???", "???,@,???",
+                                      "???,,,???", "?????????", "?????????"}));
 
   // Facing east the corridor runs to the right, from one column behind.
   g.stat(facingOrLight) = 2;
   paintTestPattern(*t.console);
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, dungeonName),
-            (std::vector<std::string>{"?????????", "?????????", "???,,,,,,", "???,@,,,,", "???,,,,,,",
-                                      "?????????", "?????????"}));
+            (std::vector<std::string>{"?????????", "?????????", "???,,,,,,", "???,@,,,,",
+                                      "???,,,,,,", "?????????", "?????????"}));
 }
 
 TEST(DrawView, AWallBehindDoesNotDarkenTheCorridor) {
@@ -134,8 +144,8 @@ TEST(DrawView, WizardsInSightMayQueueMagicalAttacksEvenInTheDark) {
     g.map.fill(3);
     g.stat(posX) = 10;
     g.stat(posY) = 10;
-    g.map[8 * 40 + 10] = 23;   // the corridor goes dark beyond row 8
-    g.map[7 * 40 + 11] = 19;   // a wizard in the dark part
+    g.map[8 * 40 + 10] = 23;  // the corridor goes dark beyond row 8
+    g.map[7 * 40 + 11] = 19;  // a wizard in the dark part
     drawView(g);
     EXPECT_EQ(lookAt(*t.console, 1, -3).glyph, -1);
     if (g.pendingAttacks == std::string("*") + char(19)) ++queued;
@@ -168,8 +178,9 @@ TEST(Glyphs, OpaqueReplacesTheCellOverlayKeepsWhatIsUnder) {
   Console& con = *t.console;
   GlyphTable table;
   for (int r = 0; r < 16; ++r) {
-    table.bytes[static_cast<std::size_t>(27 * kGlyphRecordBytes + 2 * r)] = 0xFF;   // right half
-    table.bytes[static_cast<std::size_t>(10 * kGlyphRecordBytes + 2 * r + 1)] = 0x80;  // leftmost pixel
+    table.bytes[static_cast<std::size_t>(27 * kGlyphRecordBytes + 2 * r)] = 0xFF;  // right half
+    table.bytes[static_cast<std::size_t>(10 * kGlyphRecordBytes + 2 * r + 1)] =
+        0x80;  // leftmost pixel
   }
   drawGlyph(con, table, 27, 72, 28, 4);
   drawGlyph(con, table, 10, 72, 28, 15);

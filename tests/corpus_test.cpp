@@ -100,8 +100,8 @@ TEST_P(Corpus, RunGivesTheSameOutput) {
     if (got != want) {
       std::ofstream(GetParam() + "-" + name, std::ios::binary) << got;
     }
-    EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs; see " << GetParam()
-                             << "-" << name;
+    EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs; see " << GetParam() << "-"
+                             << name;
   }
 }
 

@@ -1,8 +1,7 @@
 // The launcher as a program: run headless in a copy of the game folder,
 // through to the main game it hands over to.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +33,11 @@ struct LauncherRun {
 };
 
 // Runs the launcher of the scratch folder with `args` as its command line.
-LauncherRun runLauncher(test::Scenario& s, const std::string& keys, const std::vector<std::string>& args = {}) {
+LauncherRun runLauncher(test::Scenario& s, const std::string& keys,
+                        const std::vector<std::string>& args = {}) {
   s.write("keys.txt", keys);
-  for (const char* old : {"transcript.txt", "state.txt", "screen.png", "errors.txt", "sounds.txt"}) s.remove(old);
+  for (const char* old : {"transcript.txt", "state.txt", "screen.png", "errors.txt", "sounds.txt"})
+    s.remove(old);
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(s.dir.c_str()) != 0) ::_exit(126);
@@ -88,9 +89,14 @@ TEST(LauncherRun, CommandLineDecidesTheMusic) {
     std::vector<std::string> args;
     bool music;
   } cases[] = {
-      {{"MUSICSWITCH"}, true},      {{"musicswitch"}, true},        {{"   MusicSwitch"}, true},
-      {{"MUSICSWITCH", ""}, false}, {{"MUSICSWITCH "}, false},      {{"MUSICSWITCH", "now"}, false},
-      {{}, false},                  {{"MUSIC", "SWITCH"}, false},
+      {{"MUSICSWITCH"}, true},
+      {{"musicswitch"}, true},
+      {{"   MusicSwitch"}, true},
+      {{"MUSICSWITCH", ""}, false},
+      {{"MUSICSWITCH "}, false},
+      {{"MUSICSWITCH", "now"}, false},
+      {{}, false},
+      {{"MUSIC", "SWITCH"}, false},
   };
   for (const auto& c : cases) {
     test::Scenario s;
@@ -98,7 +104,9 @@ TEST(LauncherRun, CommandLineDecidesTheMusic) {
     std::string line;
     for (const auto& a : c.args) line += "[" + a + "]";
     EXPECT_EQ(run.status, 0) << line << run.errors;
-    EXPECT_NE(run.transcript.find("Loading THE KINGDOM OF VEMAR version 1.0.2..."), std::string::npos) << line;
+    EXPECT_NE(run.transcript.find("Loading THE KINGDOM OF VEMAR version 1.0.2..."),
+              std::string::npos)
+        << line;
     EXPECT_NE(run.transcript.find(c.music ? "Music on" : "Music off"), std::string::npos) << line;
     EXPECT_EQ(run.transcript.find("Initalizing...") != std::string::npos, c.music) << line;
   }
@@ -140,8 +148,8 @@ TEST(LauncherRun, ANewAdventurerArrivesInTheMainGame) {
     test::Scenario s;
     s.write("persona.dat", test::freshPersona("Old", {{gold, 999}}));
     LauncherRun run =
-        runLauncher(s, kPastTheTitle + "xcbob<Enter>x", music ? std::vector<std::string>{"MUSICSWITCH"}
-                                                               : std::vector<std::string>{});
+        runLauncher(s, kPastTheTitle + "xcbob<Enter>x",
+                    music ? std::vector<std::string>{"MUSICSWITCH"} : std::vector<std::string>{});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.transcript.find("Greetings, Bob!  Thou art..."), std::string::npos);
     EXPECT_NE(run.transcript.find("THOU ART SENT..."), std::string::npos);

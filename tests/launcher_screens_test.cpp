@@ -1,7 +1,6 @@
 // The launcher's screens, menu and character creation, driven on a headless
 // console with key scripts.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -49,7 +48,8 @@ struct Folder {
 GlyphTable solidGlyphs() {
   GlyphTable t;
   t.bytes.fill(0xFF);
-  for (int i = 0; i < kGlyphRecordBytes; ++i) t.bytes[static_cast<std::size_t>(29 * kGlyphRecordBytes + i)] = 0;
+  for (int i = 0; i < kGlyphRecordBytes; ++i)
+    t.bytes[static_cast<std::size_t>(29 * kGlyphRecordBytes + i)] = 0;
   return t;
 }
 
@@ -114,12 +114,15 @@ TEST(LauncherStart, MusicSwitchIsExactlyThatWordAfterLeadingBlanks) {
     const char* commandLine;
     bool music;
   } cases[] = {
-      {"MUSICSWITCH", true},   {"musicswitch", true},    {"MusicSwitch", true},
-      {"   MUSICSWITCH", true}, {"MUSICSWITCH ", false}, {"MUSICSWITCH X", false},
-      {"MUSIC", false},         {"", false},              {"   ", false},
-      {"\tMUSICSWITCH", false}, {"MUSICSWITCHES", false},
+      {"MUSICSWITCH", true},    {"musicswitch", true},
+      {"MusicSwitch", true},    {"   MUSICSWITCH", true},
+      {"MUSICSWITCH ", false},  {"MUSICSWITCH X", false},
+      {"MUSIC", false},         {"", false},
+      {"   ", false},           {"\tMUSICSWITCH", false},
+      {"MUSICSWITCHES", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(musicWanted(c.commandLine), c.music) << '"' << c.commandLine << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(musicWanted(c.commandLine), c.music) << '"' << c.commandLine << '"';
 }
 
 TEST(LauncherStart, TitlePictureIsReadAsSignedLittleEndianPairs) {
@@ -139,7 +142,8 @@ TEST(LauncherStart, TitlePictureIsReadAsSignedLittleEndianPairs) {
 
 TEST(LauncherStart, TitlePictureOfAnyOtherSizeIsRefusedAndChangesNothing) {
   const std::string good = titleImage(bandPicture());
-  for (const std::size_t size : {std::size_t{0}, std::size_t{4}, good.size() - 1, good.size() + 1}) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{4}, good.size() - 1, good.size() + 1}) {
     TitlePicture p{};
     std::string bytes = good;
     bytes.resize(size, 'x');
@@ -233,7 +237,8 @@ TEST(LauncherTitle, WithoutAKeyTheWholePictureIsPlottedAndNoLetters) {
   Folder f;
   Rig r("<Wait 1000>", f);
   EXPECT_FALSE(titleSequence(r.l));
-  for (const TitlePoint& p : r.l.titlePicture) ASSERT_EQ(r.con->pixel(p.x, p.y), 4) << p.x << "," << p.y;
+  for (const TitlePoint& p : r.l.titlePicture)
+    ASSERT_EQ(r.con->pixel(p.x, p.y), 4) << p.x << "," << p.y;
   EXPECT_EQ(r.con->pixel(0, 0), 0) << "no glyph title";
   EXPECT_EQ(r.con->pixel(8, 8), 0);
 }
@@ -258,7 +263,8 @@ TEST(LauncherTitle, AKeyStopsThePictureAndDrawsTheNameInGlyphs) {
 TEST(LauncherTitle, PointsOffTheScreenAreLeftOut) {
   Folder f;
   Rig r("<Wait 1000>", f);
-  const std::int16_t far[][2] = {{-1, 0}, {320, 0}, {0, -1}, {0, 200}, {-32768, -32768}, {32767, 32767}};
+  const std::int16_t far[][2] = {{-1, 0},  {320, 0},         {0, -1},
+                                 {0, 200}, {-32768, -32768}, {32767, 32767}};
   for (int i = 0; i < kTitlePoints; ++i) {
     const auto& p = far[i % 6];
     r.l.titlePicture[static_cast<std::size_t>(i)] = {p[0], p[1]};
@@ -279,7 +285,8 @@ TEST(LauncherTitle, CreditsStandInTheirPlacesAndTheRingIsHollow) {
   EXPECT_EQ(con.rowText(9), std::string(CreditLines[2]));
   EXPECT_EQ(con.rowText(11), std::string(CreditLines[3]));
   const std::string names(CreditLines[4]);
-  EXPECT_EQ(con.rowText(12), "  " + names.substr(0, 13) + std::string(10, ' ') + names.substr(13) + "  ");
+  EXPECT_EQ(con.rowText(12),
+            "  " + names.substr(0, 13) + std::string(10, ' ') + names.substr(13) + "  ");
   // The ring: its rim (radius 50 at the far left) white, its middle black
   // under the caption's letters, outside black.
   EXPECT_EQ(con.pixel(105, 45), 15);
@@ -304,16 +311,17 @@ TEST(LauncherStory, BoxAndLandscape) {
   r.con->setGraphicsMode();
   storyScreen(r.l);
   Console& con = *r.con;
-  EXPECT_EQ(con.rowText(15), "\xC9" + std::string(9, '\xCD') + "\xB5" + "ONCE UPON A TIME..." + "\xC6" +
-                                 std::string(8, '\xCD') + "\xBB");
-  EXPECT_EQ(con.rowText(24), "\xC8" + std::string(10, '\xCD') + "\xB5" + "LONG, LONG AGO..." + "\xC6" +
-                                 std::string(9, '\xCD') + "\xBC");
+  EXPECT_EQ(con.rowText(15), "\xC9" + std::string(9, '\xCD') + "\xB5" + "ONCE UPON A TIME..." +
+                                 "\xC6" + std::string(8, '\xCD') + "\xBB");
+  EXPECT_EQ(con.rowText(24), "\xC8" + std::string(10, '\xCD') + "\xB5" + "LONG, LONG AGO..." +
+                                 "\xC6" + std::string(9, '\xCD') + "\xBC");
   for (int row = 16; row <= 23; ++row) EXPECT_EQ(con.rowText(row), boxRow()) << row;
   // Each landscape cell in its tile colour (the test glyphs are solid).
   for (int rr = 0; rr < 4; ++rr) {
     for (int c = 0; c < 19; ++c) {
       const int code = LandscapeStrip[static_cast<std::size_t>(rr)][static_cast<std::size_t>(c)];
-      ASSERT_EQ(con.pixel(8 + 16 * c + 7, 120 + 16 * rr + 7), DefaultTileColours[static_cast<std::size_t>(code)])
+      ASSERT_EQ(con.pixel(8 + 16 * c + 7, 120 + 16 * rr + 7),
+                DefaultTileColours[static_cast<std::size_t>(code)])
           << rr << "," << c;
     }
   }
@@ -415,7 +423,8 @@ TEST(LauncherMenu, HandOffFileIsOneNumberLine) {
 
 TEST(LauncherName, FirstColumnByLength) {
   const int expected[] = {20, 20, 19, 18, 18, 18, 17, 16, 16, 16, 15, 14, 14, 14, 13};
-  for (int length = 0; length <= 14; ++length) EXPECT_EQ(nameColumn(length), expected[length]) << length;
+  for (int length = 0; length <= 14; ++length)
+    EXPECT_EQ(nameColumn(length), expected[length]) << length;
 }
 
 TEST(LauncherName, KeysAndBells) {
@@ -457,7 +466,8 @@ TEST(LauncherName, ShownCentredAndWipedBehind) {
     r.con->setGraphicsMode();
     EXPECT_THROW(readAdventurerName(r.l), QuitRequested);
     EXPECT_EQ(r.con->rowText(21).substr(0, c.row21.size()), c.row21) << c.keys;
-    EXPECT_EQ(r.con->rowText(21).substr(c.row21.size()), std::string(40 - c.row21.size(), ' ')) << c.keys;
+    EXPECT_EQ(r.con->rowText(21).substr(c.row21.size()), std::string(40 - c.row21.size(), ' '))
+        << c.keys;
   }
 }
 
@@ -494,17 +504,20 @@ TEST(LauncherCreate, PersonaFileOfANewAdventurer) {
     const std::string flag = music ? " 1 " : " 0 ";
     EXPECT_EQ(lines[35], flag) << "line 36";
     EXPECT_EQ(lines[36], flag) << "line 37";
-    const char* stats[] = {" 0 ", " 2 ", " 100 ", " 0 ", " 100 ", " 100 ", " 100 ", " 20 ", " 20 ", " 20 ",
-                           " 0 ", " 1 ",  " 1 ",   " 1 ", " 1 ",   " 0 ",   " 0 ",   " 0 ",  " 0 ",  " 0 ",
-                           " 0 ", " 0 ",  " 0 ",   " 1 ", " 1 ",   " 0 ",   " 0 ",   " 0 ",  " 0 ",  " 0 ",
-                           " 0 ", " 0 ",  " 0 ",   " 0 ", " 0 "};
-    for (int i = 0; i < 35; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], stats[i]) << "line " << i + 1;
-    for (int i = 37; i <= 40; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)], " 0 ") << "line " << i + 1;
+    const char* stats[] = {" 0 ",  " 2 ", " 100 ", " 0 ", " 100 ", " 100 ", " 100 ", " 20 ", " 20 ",
+                           " 20 ", " 0 ", " 1 ",   " 1 ", " 1 ",   " 1 ",   " 0 ",   " 0 ",  " 0 ",
+                           " 0 ",  " 0 ", " 0 ",   " 0 ", " 0 ",   " 1 ",   " 1 ",   " 0 ",  " 0 ",
+                           " 0 ",  " 0 ", " 0 ",   " 0 ", " 0 ",   " 0 ",   " 0 ",   " 0 "};
+    for (int i = 0; i < 35; ++i)
+      EXPECT_EQ(lines[static_cast<std::size_t>(i)], stats[i]) << "line " << i + 1;
+    for (int i = 37; i <= 40; ++i)
+      EXPECT_EQ(lines[static_cast<std::size_t>(i)], " 0 ") << "line " << i + 1;
     EXPECT_EQ(lines[41], " 1 ") << "hitMaxRaises";
     EXPECT_EQ(lines[42], "Bob");
     for (int s = 0; s < 16; ++s) {
       const char* slot[] = {"-1 ", "-1 ", " 0 ", " 0 ", " 0 ", " 0 ", " 0 "};
-      for (int c = 0; c < 7; ++c) EXPECT_EQ(lines[static_cast<std::size_t>(43 + 7 * s + c)], slot[c]) << s << "," << c;
+      for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(lines[static_cast<std::size_t>(43 + 7 * s + c)], slot[c]) << s << "," << c;
     }
     EXPECT_EQ(lines[155], " 0 ");
     // And the main game reads it back.

@@ -22,8 +22,8 @@ TEST(ReviewSongFile, LinesOfOtherBlanksAreEmptyLines) {
   for (const std::string blank : {"\f", "\v", "\r", " \t\v ", "\r\r"}) {
     SCOPED_TRACE(testing::PrintToString(blank));
     std::string why;
-    const auto song = parseSong(std::string(kHeader) + blank + "\n0: c4 d4\n" + blank + "\n",
-                                "t.song", why);
+    const auto song =
+        parseSong(std::string(kHeader) + blank + "\n0: c4 d4\n" + blank + "\n", "t.song", why);
     ASSERT_TRUE(song) << why;
     ASSERT_EQ(song->voices[0].notes.size(), 2u);
     EXPECT_EQ(song->lengthTicks, 96);

@@ -30,8 +30,8 @@ struct QuietTown : TestGame {
 // conversation they are as the town file gave them, byte for byte.
 TEST(ReviewTransact, TheBlindWomansWordsComeBackWhateverTheirLength) {
   const std::string words[] = {
-      "Hush.|",                                            // shorter than the lent piece
-      "Sit, child.|NAMEWyn.|",                             // still short of 47
+      "Hush.|",                                                  // shorter than the lent piece
+      "Sit, child.|NAMEWyn.|",                                   // still short of 47
       std::string(46, 'g') + "|NAMEWyn.|RIVERIt remembereth.|",  // as the town file has her
   };
   for (const std::string& original : words) {
@@ -60,9 +60,9 @@ TEST(ReviewInn, ANightIsPaidForAndHealsUpToTheMaximum) {
     int wantGold, wantHitPointsAtMost;
     bool slept;
   } cases[] = {
-      {20, 10, 0, 39, true},     // 0..29 more than 10
-      {25, 95, 5, 100, true},    // stopped at the maximum
-      {19, 10, 19, 10, false},   // one short of the price
+      {20, 10, 0, 39, true},    // 0..29 more than 10
+      {25, 95, 5, 100, true},   // stopped at the maximum
+      {19, 10, 19, 10, false},  // one short of the price
   };
   for (const Case& c : cases) {
     QuietTown t("<Right>y", 4);
@@ -73,7 +73,8 @@ TEST(ReviewInn, ANightIsPaidForAndHealsUpToTheMaximum) {
     g.placeData[39] = 30;
     g.placeData[40] = 5;
     g.placeData[41] = 6;
-    for (int i : {6, 7, 8, 9}) g.placeTexts[static_cast<std::size_t>(i)] = "inn" + std::to_string(i);
+    for (int i : {6, 7, 8, 9})
+      g.placeTexts[static_cast<std::size_t>(i)] = "inn" + std::to_string(i);
     g.stat(gold) = static_cast<std::int16_t>(c.gold);
     g.stat(hitPoints) = static_cast<std::int16_t>(c.hitPoints);
     g.stat(hitMaximum) = 100;

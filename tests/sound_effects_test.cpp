@@ -76,7 +76,10 @@ TEST(SoundDriver, WritesFrequencyAndKeyRegistersOfTheVoice) {
     Lines writes;
   };
   const Case cases[] = {
-      {"note 35 on voice 8, released at its pitch", 8, 35, true,
+      {"note 35 on voice 8, released at its pitch",
+       8,
+       35,
+       true,
        {"fm 168 135", "fm 184 38", "fm 184 6"}},
       {"middle C on voice 5", 5, 60, false, {"fm 165 87", "fm 181 49"}},
       {"the lowest note the game uses", 8, 25, false, {"fm 168 107", "fm 184 37"}},
@@ -192,7 +195,8 @@ TEST(SoundTone, ErrorToneIsOneTickOfOneHundredHertz) {
   rig.g().stat(musicOption) = 1;
   rig.g().stat(musicOn) = 1;
   errorTone(rig.g());
-  EXPECT_EQ(rig.soundsAfter(1), (Lines{"tone 100 1 35 fm 8", "fm 168 135", "fm 184 38", "fm 184 6"}));
+  EXPECT_EQ(rig.soundsAfter(1),
+            (Lines{"tone 100 1 35 fm 8", "fm 168 135", "fm 184 38", "fm 184 6"}));
 }
 
 // ---- Songs of places --------------------------------------------------------
@@ -202,10 +206,10 @@ TEST(SoundSongs, EveryPlaceHasItsSong) {
     int place;
     const char* song;
   };
-  const Case cases[] = {{0, "landmus"},  {1, "casmus"},   {2, "cas2mus"},  {3, "towmus"},
-                        {7, "towmus"},   {8, "vilmus"},   {10, "vilmus"},  {11, "dunmus"},
-                        {15, "dunmus"},  {16, "haumus"},  {-1, "wiz"},     {17, nullptr},
-                        {255, nullptr},  {254, nullptr},  {-10, nullptr},  {-100, nullptr},
+  const Case cases[] = {{0, "landmus"},   {1, "casmus"},  {2, "cas2mus"}, {3, "towmus"},
+                        {7, "towmus"},    {8, "vilmus"},  {10, "vilmus"}, {11, "dunmus"},
+                        {15, "dunmus"},   {16, "haumus"}, {-1, "wiz"},    {17, nullptr},
+                        {255, nullptr},   {254, nullptr}, {-10, nullptr}, {-100, nullptr},
                         {-1000, nullptr}, {-2, nullptr}};
   for (const Case& c : cases) {
     const char* song = songOfPlace(c.place);
@@ -311,7 +315,8 @@ TEST(SoundMusicCommand, QuietStopsTheSongSilentlyAndLeavesMusicOn) {
 // ---- The songs the game names are all there --------------------------------
 
 TEST(SoundSongs, EverySongTheGameNamesIsInTheGameFolder) {
-  const char* places[] = {"landmus", "casmus", "cas2mus", "towmus", "vilmus", "dunmus", "haumus", "wiz"};
+  const char* places[] = {"landmus", "casmus", "cas2mus", "towmus",
+                          "vilmus",  "dunmus", "haumus",  "wiz"};
   const char* moments[] = {"death", "king", "redbarc2", "send"};
   for (const char* name : kSongNames) {
     std::string why;

@@ -135,8 +135,10 @@ class SoundService : public ::testing::Test {
     rmdir(dir.c_str());
     rmdir(runtime_.c_str());
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
 
@@ -177,8 +179,9 @@ TEST_F(SoundService, StartedByTheFirstSongStoppedByFiveEndedByZero) {
   EXPECT_TRUE(status());
   EXPECT_TRUE(link->request(0));
   EXPECT_TRUE(waitUntilGone(service, 3s));
-  struct stat st{};
-  EXPECT_NE(lstat((runtime_ + "/vemar-music/socket").c_str(), &st), 0) << "the socket is cleared away";
+  struct stat st {};
+  EXPECT_NE(lstat((runtime_ + "/vemar-music/socket").c_str(), &st), 0)
+      << "the socket is cleared away";
   EXPECT_FALSE(status());
   EXPECT_FALSE(link->request(5));
   EXPECT_FALSE(openMusicLink(false)->request(0));
@@ -197,9 +200,22 @@ TEST_F(SoundService, PlaysThroughAnAudioDeviceToo) {
 
 TEST_F(SoundService, BadRequestsAreRefusedAndChangeNothing) {
   ASSERT_EQ(roler({"dunmus"}).status, 0);
-  const char* bad[] = {"play ../../../etc/passwd", "play /etc/passwd", "play nosuch", "play",
-                       "play landmus casmus", "fm 256 1", "fm 1", "fm -1 2", "fm 0x10 1",
-                       "fm 1 2 3", "stop now", "request 5", "", "  ", "PLAY landmus", "sh -c true"};
+  const char* bad[] = {"play ../../../etc/passwd",
+                       "play /etc/passwd",
+                       "play nosuch",
+                       "play",
+                       "play landmus casmus",
+                       "fm 256 1",
+                       "fm 1",
+                       "fm -1 2",
+                       "fm 0x10 1",
+                       "fm 1 2 3",
+                       "stop now",
+                       "request 5",
+                       "",
+                       "  ",
+                       "PLAY landmus",
+                       "sh -c true"};
   MusicServiceClient client;
   std::string why, answer;
   ASSERT_TRUE(client.connect(why)) << why;
@@ -235,7 +251,7 @@ TEST_F(SoundService, RolerRefusesWhatIsNoSongAndStartsNothing) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   }
   EXPECT_FALSE(status());
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(lstat((runtime_ + "/vemar-music/socket").c_str(), &st), 0);
 }
 
@@ -267,7 +283,7 @@ TEST_F(SoundService, AServiceDirectoryOthersMayEnterIsRefused) {
   const Ran r = roler({"landmus"});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("others may enter it"), std::string::npos) << r.output;
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(lstat((dir + "/socket").c_str(), &st), 0);
   EXPECT_FALSE(status());
 }
@@ -324,8 +340,10 @@ TEST_F(SoundService, TheGamePlaysItsSongsThereAndEndsTheServiceWhenItQuits) {
   s.write("persona.dat", test::freshPersona("Bob", {{musicOption, 1}, {musicOn, 1}}));
   s.write("link.dat", " 1 \r\n");
   const int rc = s.run("VEMARCNJ", "9<Wait 1><Esc>", 1,
-                       {{"VEMAR_DISPLAY", "window"}, {"SDL_VIDEODRIVER", "offscreen"},
-                        {"SDL_AUDIODRIVER", "dummy"}, {"VEMAR_SOUNDS", "sounds.txt"}});
+                       {{"VEMAR_DISPLAY", "window"},
+                        {"SDL_VIDEODRIVER", "offscreen"},
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"VEMAR_SOUNDS", "sounds.txt"}});
   const std::string sounds = s.read("sounds.txt");
   if (rc != 0 && sounds.empty()) GTEST_SKIP() << "no offscreen window on this machine";
   EXPECT_EQ(rc, 0);

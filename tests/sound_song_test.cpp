@@ -53,8 +53,10 @@ double frequencyOf(const std::vector<std::int16_t>& s, double from, double to) {
   for (std::size_t i = at(from) + 1; i < at(to) && i < s.size(); ++i) {
     if (s[i - 1] < 0 && s[i] >= 0) {
       const double t = double(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]);
-      if (first < 0) first = t;
-      else ++crossings;
+      if (first < 0)
+        first = t;
+      else
+        ++crossings;
       last = t;
     }
   }
@@ -120,18 +122,30 @@ TEST(SoundSongNotation, NotesLengthsTiesAndRepeats) {
   };
   const Case cases[] = {
       // Lengths, dots, triplets, the gate of 7 eighths, and rests.
-      {"0: c4 d8. e16 r4 f12 g12 a12", {{0, 42, 60, false}, {48, 31, 62, false}, {84, 10, 64, false},
-                                        {144, 14, 65, false}, {160, 14, 67, false}, {176, 14, 69, false}},
+      {"0: c4 d8. e16 r4 f12 g12 a12",
+       {{0, 42, 60, false},
+        {48, 31, 62, false},
+        {84, 10, 64, false},
+        {144, 14, 65, false},
+        {160, 14, 67, false},
+        {176, 14, 69, false}},
        192},
       // Sharps, flats, octaves up and down, a default length.
-      {"0: l8 o3 c# > d- < b+ o5 e-", {{0, 21, 49, false}, {24, 21, 61, false},
-                                        {48, 21, 60, false}, {72, 21, 75, false}}, 96},
+      {"0: l8 o3 c# > d- < b+ o5 e-",
+       {{0, 21, 49, false}, {24, 21, 61, false}, {48, 21, 60, false}, {72, 21, 75, false}},
+       96},
       // A tie of one pitch is one long note; of two pitches a glide.
       {"0: q8 c4&c4 d4&e4", {{0, 96, 60, false}, {96, 48, 62, false}, {144, 48, 64, true}}, 192},
       // Repeats play their text again, octave changes and all.
       {"0: q8 [c8 >]3", {{0, 24, 60, false}, {24, 24, 72, false}, {48, 24, 84, false}}, 72},
-      {"0: q8 [[c16]2 d8]2", {{0, 12, 60, false}, {12, 12, 60, false}, {24, 24, 62, false},
-                               {48, 12, 60, false}, {60, 12, 60, false}, {72, 24, 62, false}}, 96},
+      {"0: q8 [[c16]2 d8]2",
+       {{0, 12, 60, false},
+        {12, 12, 60, false},
+        {24, 24, 62, false},
+        {48, 12, 60, false},
+        {60, 12, 60, false},
+        {72, 24, 62, false}},
+       96},
   };
   for (const Case& c : cases) {
     const Song s = mustParse(songText(c.music));
@@ -148,10 +162,10 @@ TEST(SoundSongNotation, NotesLengthsTiesAndRepeats) {
 }
 
 TEST(SoundSongNotation, DrumsTakeTheirTimbreAndPitch) {
-  const Song s = mustParse(
-      "song t\ntempo 120\nloop\n" + std::string(kSine) +
-      "instrument k 00 0b f6 ff 00 01 00 f6 ff 00 00\ndrum K k a1\ndrum S sine d3\n"
-      "effect 5 sine\neffect 8 sine\nvoice 6 drums\n6: K8 S8 v9 K4\n");
+  const Song s =
+      mustParse("song t\ntempo 120\nloop\n" + std::string(kSine) +
+                "instrument k 00 0b f6 ff 00 01 00 f6 ff 00 00\ndrum K k a1\ndrum S sine d3\n"
+                "effect 5 sine\neffect 8 sine\nvoice 6 drums\n6: K8 S8 v9 K4\n");
   const auto& n = s.voices[6].notes;
   ASSERT_EQ(n.size(), 3u);
   EXPECT_EQ(n[0].pitch, 33);
@@ -207,7 +221,8 @@ TEST(SoundSequencer, TheGamesNoteTableSoundsOnTheSameChip) {
 
 TEST(SoundSequencer, APlaceSongLoopsAndASongOfAMomentEnds) {
   for (const bool loops : {true, false}) {
-    const Song s = mustParse(songText(loops ? "tempo 120\nloop\n" : "tempo 120\nonce\n", "0: a4 r4"));
+    const Song s =
+        mustParse(songText(loops ? "tempo 120\nloop\n" : "tempo 120\nonce\n", "0: a4 r4"));
     FmChip chip(kRate);
     SongPlayer player(chip);
     player.start(std::make_shared<const Song>(s));
@@ -249,9 +264,9 @@ TEST(SoundGameSongs, EverySongSoundsWholeFromStartToEnd) {
     const char* name;
     double seconds;  // one pass, as composed
   };
-  const Case cases[] = {{"landmus", 51.43}, {"casmus", 57.60}, {"cas2mus", 50.53},
-                        {"towmus", 38.40},  {"vilmus", 48.00}, {"dunmus", 53.33},
-                        {"haumus", 48.00},  {"wiz", 40.00},    {"death", 16.00},
+  const Case cases[] = {{"landmus", 51.43}, {"casmus", 57.60},   {"cas2mus", 50.53},
+                        {"towmus", 38.40},  {"vilmus", 48.00},   {"dunmus", 53.33},
+                        {"haumus", 48.00},  {"wiz", 40.00},      {"death", 16.00},
                         {"king", 20.00},    {"redbarc2", 45.71}, {"darkmoon", 41.74},
                         {"send", 16.00}};
   ASSERT_EQ(std::size(cases), kSongNames.size());
@@ -272,7 +287,8 @@ TEST(SoundGameSongs, EverySongSoundsWholeFromStartToEnd) {
       const double level = rms(w, from, std::min(from + window, pass));
       if (level < quietest) quietest = level, where = from;
     }
-    EXPECT_GT(quietest, 300.0) << c.name << " is nearly silent at " << double(where) / kRate << " s";
+    EXPECT_GT(quietest, 300.0) << c.name << " is nearly silent at " << double(where) / kRate
+                               << " s";
     // The voices leave the chip room: no sample is clipped.
     int peak = 0;
     for (auto x : w) peak = std::max(peak, std::abs(int(x)));

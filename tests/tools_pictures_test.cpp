@@ -46,17 +46,20 @@ std::string glyphSource(const std::map<int, std::string>& drawn = {}) {
 }
 
 TEST(ToolsGlyphs, RowsBecomeLittleEndianWordsWithTheLeftmostPixelInBit15) {
-  const std::string picture = "#...............\n"  // row 0: bit 15
-                              "...............#\n"  // row 1: bit 0
-                              "########........\n"  // row 2: the left half
-                              "........########\n"  // row 3: the right half
-                              + repeat("#.#.#.#.#.#.#.#.", 12);
+  const std::string picture =
+      "#...............\n"  // row 0: bit 15
+      "...............#\n"  // row 1: bit 0
+      "########........\n"  // row 2: the left half
+      "........########\n"  // row 3: the right half
+      + repeat("#.#.#.#.#.#.#.#.", 12);
   GlyphTable table;
   SourceFault fault;
-  ASSERT_TRUE(parseGlyphSource(glyphSource({{12, picture}}), table, fault)) << fault.line << ": " << fault.what;
+  ASSERT_TRUE(parseGlyphSource(glyphSource({{12, picture}}), table, fault))
+      << fault.line << ": " << fault.what;
   const std::size_t at = 12 * kGlyphRecordBytes;
   const std::uint8_t expected[] = {0x00, 0x80, 0x01, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0xAA, 0xAA};
-  for (std::size_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(table.bytes[at + i], expected[i]) << "byte " << i;
+  for (std::size_t i = 0; i < sizeof expected; ++i)
+    EXPECT_EQ(table.bytes[at + i], expected[i]) << "byte " << i;
   EXPECT_EQ(table.row(12, 0), 0x8000);
   // The 16 bytes that are never drawn stay clear, and so do the other records.
   for (std::size_t i = 32; i < 48; ++i) EXPECT_EQ(table.bytes[at + i], 0) << "byte " << i;
@@ -68,7 +71,8 @@ TEST(ToolsGlyphs, TheFileHasItsHeaderAndTheWholeTable) {
   GlyphTable table;
   SourceFault fault;
   std::string image;
-  ASSERT_TRUE(compileGlyphSource(glyphSource({{0, repeat(std::string(16, '#'), 16)}}), "glyphs.txt", image, fault));
+  ASSERT_TRUE(compileGlyphSource(glyphSource({{0, repeat(std::string(16, '#'), 16)}}), "glyphs.txt",
+                                 image, fault));
   ASSERT_EQ(image.size(), 7u + kGlyphTableBytes);
   EXPECT_EQ(static_cast<unsigned char>(image[5]), kGlyphTableBytes & 0xFF);
   EXPECT_EQ(static_cast<unsigned char>(image[6]), kGlyphTableBytes >> 8);
@@ -97,17 +101,20 @@ TEST(ToolsGlyphs, FaultsAreRefusedWithTheirLine) {
     std::string message;
   };
   const Case cases[] = {
-      {replaced(2 + 18 * 5, "glyph 4 again"), 2 + 18 * 5, "glyph 4 is drawn twice (first on line 74)"},
+      {replaced(2 + 18 * 5, "glyph 4 again"), 2 + 18 * 5,
+       "glyph 4 is drawn twice (first on line 74)"},
       {replaced(2 + 18 * 5, "glyph 68 x"), 2 + 18 * 5, "glyph number 68 is outside 0..67"},
       {replaced(2 + 18 * 5, "glyph five"), 2 + 18 * 5, "'five' is not a glyph number"},
       {replaced(2 + 18 * 5, "glyph"), 2 + 18 * 5, "needs its number"},
       {replaced(2 + 18 * 5, "glif 5"), 2 + 18 * 5, "expected 'glyph N name'"},
-      {replaced(3 + 18 * 5, "..............."), 3 + 18 * 5, "row 1 of glyph 5 is 15 characters wide, needs 16"},
+      {replaced(3 + 18 * 5, "..............."), 3 + 18 * 5,
+       "row 1 of glyph 5 is 15 characters wide, needs 16"},
       {replaced(4 + 18 * 5, "......x........."), 4 + 18 * 5, "column 7 holds 'x'"},
       {replaced(19 + 18 * 5, "................"), 19 + 18 * 5, "glyph 5 has more than 16 rows"},
       {replaced(18 + 18 * 5, "glyph 6 early"), 18 + 18 * 5, "glyph 5 has 15 rows, needs 16"},
       {source.substr(0, source.find("glyph 67")), 1207, "glyph 67 is missing"},
-      {source + "glyph 66 end\n" + repeat(std::string(16, '.'), 3), 1226, "glyph 66 is drawn twice"},
+      {source + "glyph 66 end\n" + repeat(std::string(16, '.'), 3), 1226,
+       "glyph 66 is drawn twice"},
   };
   for (const Case& c : cases) {
     GlyphTable table;
@@ -124,7 +131,8 @@ TEST(ToolsGlyphs, TheGamesGlyphsAreAllDrawnAndBuiltIntoTheGameFolder) {
   const std::string text = readFile(std::string(VEMAR_SOURCE_DIR) + "/data/glyphs.txt");
   GlyphTable table;
   SourceFault fault;
-  ASSERT_TRUE(parseGlyphSource(text, table, fault)) << "data/glyphs.txt:" << fault.line << ": " << fault.what;
+  ASSERT_TRUE(parseGlyphSource(text, table, fault))
+      << "data/glyphs.txt:" << fault.line << ": " << fault.what;
   for (int n = 0; n < kGlyphRecords; ++n) {
     int set = 0;
     for (int r = 0; r < 16; ++r) set += std::popcount(table.row(n, r));
@@ -162,8 +170,8 @@ TEST(ToolsMaps, EveryLegendCharacterGivesItsTileCode) {
     EXPECT_EQ(mapLegendCode(3, surface[static_cast<std::size_t>(code)]), code);
     EXPECT_EQ(mapLegendChar(3, code), surface[static_cast<std::size_t>(code)]);
   }
-  const std::pair<char, int> dungeon[] = {{'f', 0}, {'a', 1},  {'$', 2},  {'.', 3},  {'*', 4},
-                                          {'~', 5}, {'!', 6},  {'e', 7},  {'<', 8},  {'>', 9},
+  const std::pair<char, int> dungeon[] = {{'f', 0},  {'a', 1},  {'$', 2},  {'.', 3}, {'*', 4},
+                                          {'~', 5},  {'!', 6},  {'e', 7},  {'<', 8}, {'>', 9},
                                           {'+', 15}, {'=', 16}, {'#', 23}, {'_', 29}};
   for (auto [c, code] : dungeon) {
     EXPECT_EQ(mapLegendCode(12, c), code) << c;
@@ -187,7 +195,8 @@ TEST(ToolsMaps, ASurfaceMapIsTheRowsOneByteATile) {
   row1[50] = 'V';
   PlaceMap map;
   SourceFault fault;
-  ASSERT_TRUE(parseMapSource(surfaceMap(-1, {row0, row1}), map, fault)) << fault.line << ": " << fault.what;
+  ASSERT_TRUE(parseMapSource(surfaceMap(-1, {row0, row1}), map, fault))
+      << fault.line << ": " << fault.what;
   EXPECT_EQ(map.place, -1);
   EXPECT_EQ(map.bytes[0], 0);
   EXPECT_EQ(map.bytes[99], 8);
@@ -195,7 +204,8 @@ TEST(ToolsMaps, ASurfaceMapIsTheRowsOneByteATile) {
   EXPECT_EQ(map.bytes[150], 'V' - 35);
   EXPECT_EQ(map.bytes[9999], 3);
   std::string image;
-  ASSERT_TRUE(compileMapSource(surfaceMap(-1, {row0, row1}), "data/maps/place-1.map", image, fault));
+  ASSERT_TRUE(
+      compileMapSource(surfaceMap(-1, {row0, row1}), "data/maps/place-1.map", image, fault));
   ASSERT_EQ(image.size(), 10000u);
   EXPECT_EQ(static_cast<unsigned char>(image[99]), 8);
 }
@@ -207,14 +217,15 @@ TEST(ToolsMaps, DungeonLevelsFollowEachOtherAndTheRestIsWall) {
   std::string second = std::string(40, '.');
   second[39] = '<';
   second[1] = '$';
-  const std::string source = "place 12\n# two levels\n" + dungeonLevel(1, first) + "\n" + dungeonLevel(2, second);
+  const std::string source =
+      "place 12\n# two levels\n" + dungeonLevel(1, first) + "\n" + dungeonLevel(2, second);
   PlaceMap map;
   SourceFault fault;
   ASSERT_TRUE(parseMapSource(source, map, fault)) << fault.line << ": " << fault.what;
   EXPECT_EQ(map.bytes[0], 7);
   EXPECT_EQ(map.bytes[39], 9);
-  EXPECT_EQ(map.bytes[40], 23);                // row 1 of level 1
-  EXPECT_EQ(map.bytes[20 * 40 + 39], 8);       // level 2 starts at row 20
+  EXPECT_EQ(map.bytes[40], 23);           // row 1 of level 1
+  EXPECT_EQ(map.bytes[20 * 40 + 39], 8);  // level 2 starts at row 20
   EXPECT_EQ(map.bytes[20 * 40 + 1], 2);
   for (std::size_t i = 40 * 40; i < 10000; ++i) ASSERT_EQ(map.bytes[i], 23) << "byte " << i;
 }
@@ -233,8 +244,10 @@ TEST(ToolsMaps, FaultsAreRefusedWithLineAndColumn) {
       {"", 1, "no 'place N' line"},
       {"place 17\nmap\n", 1, "'17' is not a place with a map"},
       {"place 3\n" + repeat(std::string(100, '.'), 100), 2, "expected 'map'"},
-      {surfaceMap(3, {std::string(100, '.'), std::string(99, '.')}), 5, "99 characters wide, needs 100"},
-      {surfaceMap(3, {std::string(100, '.'), badRow}), 5, "column 42 holds 'y', which is not in the surface legend"},
+      {surfaceMap(3, {std::string(100, '.'), std::string(99, '.')}), 5,
+       "99 characters wide, needs 100"},
+      {surfaceMap(3, {std::string(100, '.'), badRow}), 5,
+       "column 42 holds 'y', which is not in the surface legend"},
       {surfaceMap(3, {std::string(100, '.'), std::string(100, '$')}), 5, "column 1 holds '$'"},
       {surfaceMap(3, {"\t" + std::string(99, '.')}), 4, "column 1 holds a tab"},
       {surfaceMap(3).substr(0, surfaceMap(3).size() - 101), 102, "the map has 99 rows, needs 100"},
@@ -244,7 +257,8 @@ TEST(ToolsMaps, FaultsAreRefusedWithLineAndColumn) {
       {"place 12\n" + dungeonLevel(2, level), 2, "level 2 comes out of order: expected level 1"},
       {"place 12\nlevel 0\n", 2, "level 0 is outside 1..10"},
       {"place 12\nlevel one\n", 2, "'one' is not a level number"},
-      {"place 12\n" + dungeonLevel(1, std::string(40, 'k')), 3, "column 1 holds 'k', which is not in the dungeon legend"},
+      {"place 12\n" + dungeonLevel(1, std::string(40, 'k')), 3,
+       "column 1 holds 'k', which is not in the dungeon legend"},
       {"place 12\nlevel 1\n" + repeat(level, 5) + "level 2\n", 8, "level 1 has 5 rows, needs 20"},
       {"place 12\n" + dungeonLevel(1, level) + level + "\n", 23, "level 1 has more than 20 rows"},
       {"place 12\n# nothing drawn\n", 2, "has no level"},
@@ -268,7 +282,8 @@ TEST(ToolsMaps, FaultsAreRefusedWithLineAndColumn) {
   std::string image;
   EXPECT_FALSE(compileMapSource(surfaceMap(3), "place4.map", image, fault));
   EXPECT_EQ(fault.line, 2);
-  EXPECT_NE(fault.what.find("named for place 4 but draws place 3"), std::string::npos) << fault.what;
+  EXPECT_NE(fault.what.find("named for place 4 but draws place 3"), std::string::npos)
+      << fault.what;
 }
 
 TEST(ToolsMaps, EveryMapOfTheGameIsBuiltIntoTheGameFolder) {
@@ -278,9 +293,11 @@ TEST(ToolsMaps, EveryMapOfTheGameIsBuiltIntoTheGameFolder) {
     if (entry.path().extension() != ".map") continue;
     std::string image;
     SourceFault fault;
-    ASSERT_TRUE(compileMapSource(readFile(entry.path().string()), entry.path().string(), image, fault))
+    ASSERT_TRUE(
+        compileMapSource(readFile(entry.path().string()), entry.path().string(), image, fault))
         << entry.path().filename() << ":" << fault.line << ": " << fault.what;
-    const std::string built = std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".dat";
+    const std::string built =
+        std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".dat";
     EXPECT_TRUE(readFile(built) == image) << built << " is not what its source compiles to";
   }
 }
@@ -304,7 +321,8 @@ int word(const std::string& image, std::size_t at) {
 TEST(ToolsTitle, PointsAreWrittenTopToBottomAndTheLastFillsTheRest) {
   std::string image;
   SourceFault fault;
-  ASSERT_TRUE(compileTitleSource(titleSource({{159, 99}, {3, 0}, {0, 1}, {2, 1}}), "title.txt", image, fault))
+  ASSERT_TRUE(compileTitleSource(titleSource({{159, 99}, {3, 0}, {0, 1}, {2, 1}}), "title.txt",
+                                 image, fault))
       << fault.what;
   ASSERT_EQ(image.size(), 8400u);
   const std::pair<int, int> expected[] = {{6, 0}, {0, 2}, {4, 2}, {318, 198}};
@@ -338,7 +356,8 @@ TEST(ToolsTitle, FaultsAreRefusedWithTheirLine) {
       {titleSource({{1, 1}}).substr(0, 6 + 161 * 50), 51, "50 rows, needs 100"},
       {titleSource({{1, 1}}) + std::string(160, '.') + "\n", 102, "more than 100 rows"},
       {titleSource({{1, 1}}) + "more\n", 102, "unexpected line after the picture"},
-      {"title\n" + std::string(5, '.') + "o" + std::string(154, '.') + "\n", 2, "column 6 holds 'o'"},
+      {"title\n" + std::string(5, '.') + "o" + std::string(154, '.') + "\n", 2,
+       "column 6 holds 'o'"},
   };
   for (const Case& c : cases) {
     std::vector<TitlePoint> points;
@@ -356,8 +375,8 @@ TEST(ToolsTitle, FaultsAreRefusedWithTheirLine) {
 TEST(ToolsTitle, TheGamesTitleIsBuiltIntoTheGameFolder) {
   std::string image;
   SourceFault fault;
-  ASSERT_TRUE(compileTitleSource(readFile(std::string(VEMAR_SOURCE_DIR) + "/data/title.txt"), "title.txt", image,
-                                 fault))
+  ASSERT_TRUE(compileTitleSource(readFile(std::string(VEMAR_SOURCE_DIR) + "/data/title.txt"),
+                                 "title.txt", image, fault))
       << "data/title.txt:" << fault.line << ": " << fault.what;
   EXPECT_EQ(readFile(std::string(VEMAR_GAME_DIR) + "/title.dat"), image);
 }

@@ -29,7 +29,8 @@ class ToolsProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("vemar_tools_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("vemar_tools_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -54,10 +55,12 @@ TEST_F(ToolsProgram, AFaultNamesFileAndLineAndLeavesTheOldFileAlone) {
   }
   const std::string source = kFixtures + "place5.town";
   EXPECT_EQ(run(source, out), 1);
-  EXPECT_EQ(errors_.str(), source + ":6: this text may not hold a comma: only remarks and dialogues "
-                                    "(PlaceTexts 28..47) may\n");
+  EXPECT_EQ(errors_.str(), source +
+                               ":6: this text may not hold a comma: only remarks and dialogues "
+                               "(PlaceTexts 28..47) may\n");
   EXPECT_EQ(readFile(out), "the old town");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no half file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "no half file left";
 }
 
 TEST_F(ToolsProgram, AFaultWritesNoFileWhereThereWasNone) {
@@ -79,13 +82,15 @@ TEST_F(ToolsProgram, SuccessReplacesTheFileWhole) {
   SourceFault fault;
   ASSERT_TRUE(compileTownSource(readFile(kFixtures + "place3.town"), parsed, expected, fault));
   EXPECT_EQ(readFile(out), expected);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "no temporary file left";
 }
 
 TEST_F(ToolsProgram, AMissingSourceOrAWrongCallIsRefused) {
   const fs::path out = dir_ / "place3.cit";
   EXPECT_EQ(run((dir_ / "nowhere.town").string(), out), 1);
-  EXPECT_NE(errors_.str().find("nowhere.town: cannot be opened"), std::string::npos) << errors_.str();
+  EXPECT_NE(errors_.str().find("nowhere.town: cannot be opened"), std::string::npos)
+      << errors_.str();
   EXPECT_FALSE(fs::exists(out));
 
   std::string a0 = "citc";
@@ -114,9 +119,10 @@ TEST(ToolsSourceText, CommentsLinesAndNumbers) {
     bool good;
     long value;
   };
-  const Case cases[] = {{"0", true, 0},     {"-1", true, -1},   {"+7", true, 7},   {"32767", true, 32767},
-                        {"32768", false, 0}, {"-32769", false, 0}, {"", false, 0},  {"-", false, 0},
-                        {"5x", false, 0},    {"x5", false, 0},   {"1.5", false, 0}, {"+-3", false, 0}};
+  const Case cases[] = {{"0", true, 0},         {"-1", true, -1},    {"+7", true, 7},
+                        {"32767", true, 32767}, {"32768", false, 0}, {"-32769", false, 0},
+                        {"", false, 0},         {"-", false, 0},     {"5x", false, 0},
+                        {"x5", false, 0},       {"1.5", false, 0},   {"+-3", false, 0}};
   for (const Case& c : cases) {
     long v = 12345;
     EXPECT_EQ(parseInteger(c.word, -32768, 32767, v), c.good) << c.word;

@@ -63,18 +63,20 @@ TEST(ToolsTowns, TheFixtureSurvivesTheRoundTripThroughTheGamesReader) {
   EXPECT_EQ(parsed.place, 3);
   EXPECT_EQ(read.arrivalX, 50);
   EXPECT_EQ(read.arrivalY, 97);
-  EXPECT_EQ(read.placeTexts[0], "Fine weather for the season.");  // the trailing note is gone
-  EXPECT_EQ(read.placeTexts[1], "Mind the river# stranger.");     // a '#' inside a word stays
+  EXPECT_EQ(read.placeTexts[0], "Fine weather for the season.");    // the trailing note is gone
+  EXPECT_EQ(read.placeTexts[1], "Mind the river# stranger.");       // a '#' inside a word stays
   EXPECT_EQ(read.placeTexts[28], "Hello, stranger, and welcome.");  // commas come back
-  EXPECT_EQ(read.placeTexts[38],
-            "Greetings, traveller.  The river runs high this year, and the          ferry is gone.|"
-            "NAMEI am Ferris, the ferryman, or I was.|JOBNone, now.|RIVERIt rises in the hills, far to "
-            "the north.|");
+  EXPECT_EQ(
+      read.placeTexts[38],
+      "Greetings, traveller.  The river runs high this year, and the          ferry is gone.|"
+      "NAMEI am Ferris, the ferryman, or I was.|JOBNone, now.|RIVERIt rises in the hills, far to "
+      "the north.|");
   // The fixture's dialogue 10 has a blank where a plain cut would fall, so
   // the cutter had to move it.
   EXPECT_EQ(parsed.town.placeTexts[38][kCitPieceLength], ' ');
   EXPECT_EQ(read.placeTexts[45], "*|STAR*It is only a star.|");
-  EXPECT_EQ(read.placeTexts[52], "RIVERIt floweth east.|HILLSThey are old.|WIZARDHe dwelleth in Bramoch.|");
+  EXPECT_EQ(read.placeTexts[52],
+            "RIVERIt floweth east.|HILLSThey are old.|WIZARDHe dwelleth in Bramoch.|");
   EXPECT_EQ(read.placeTexts[16], "An unnamed text.");
   EXPECT_EQ(read.placeData[7], -5);
   // Weapons by name or number, armour likewise.
@@ -102,13 +104,15 @@ TEST(ToolsTowns, TheStoredFileIsScrambledCrLfItemsWithLongTextsInPieces) {
   TownSource parsed;
   std::string cit;
   SourceFault fault;
-  ASSERT_TRUE(compileTownSource(readFile(kFixtures + "place3.town"), parsed, cit, fault)) << fault.what;
+  ASSERT_TRUE(compileTownSource(readFile(kFixtures + "place3.town"), parsed, cit, fault))
+      << fault.what;
   const std::string plain = citText(parsed.town);
   ASSERT_EQ(cit.size(), plain.size());
   for (std::size_t i = 0; i < cit.size(); ++i) {
-    const auto expected = i < static_cast<std::size_t>(kCitScrambledBytes)
-                              ? static_cast<unsigned char>((static_cast<unsigned char>(plain[i]) + kCitOffset) & 0xFF)
-                              : static_cast<unsigned char>(plain[i]);
+    const auto expected =
+        i < static_cast<std::size_t>(kCitScrambledBytes)
+            ? static_cast<unsigned char>((static_cast<unsigned char>(plain[i]) + kCitOffset) & 0xFF)
+            : static_cast<unsigned char>(plain[i]);
     ASSERT_EQ(static_cast<unsigned char>(cit[i]), expected) << "byte " << i;
   }
 
@@ -141,14 +145,14 @@ TEST(ToolsTowns, LongTextsAreCutSoNoPieceBeginsWithABlankOrIsAStar) {
     std::size_t most;
   };
   const Case cases[] = {
-      {"abcdefghij", 4},           // plain cuts
-      {"abc def", 3},              // the cut lands on a blank
-      {"ab     cd", 3},             // a run of blanks longer than a piece
-      {"a      ", 3},               // trailing blanks
-      {"abcd*", 4},                // the rest would be exactly "*"
-      {"ab  *", 4},                // ... with blanks before it
-      {"*", 4},                    // the whole text a star stays one piece
-      {"", 4},                     // an empty text has no pieces
+      {"abcdefghij", 4},  // plain cuts
+      {"abc def", 3},     // the cut lands on a blank
+      {"ab     cd", 3},   // a run of blanks longer than a piece
+      {"a      ", 3},     // trailing blanks
+      {"abcd*", 4},       // the rest would be exactly "*"
+      {"ab  *", 4},       // ... with blanks before it
+      {"*", 4},           // the whole text a star stays one piece
+      {"", 4},            // an empty text has no pieces
       {std::string(300, 'x'), kCitPieceLength},
   };
   for (const Case& c : cases) {
@@ -168,7 +172,8 @@ TEST(ToolsTowns, LongTextsAreCutSoNoPieceBeginsWithABlankOrIsAStar) {
     EXPECT_EQ(joined, c.text);
   }
   EXPECT_EQ(longTextPieces("abcdefghij", 4), (std::vector<std::string>{"abcd", "efgh", "ij"}));
-  for (const std::string& p : longTextPieces(std::string(300, 'x'))) EXPECT_LE(p.size(), kCitPieceLength);
+  for (const std::string& p : longTextPieces(std::string(300, 'x')))
+    EXPECT_LE(p.size(), kCitPieceLength);
 }
 
 TEST(ToolsTowns, EveryTownOfTheGameCompilesAndReadsBackWhole) {
@@ -185,13 +190,16 @@ TEST(ToolsTowns, EveryTownOfTheGameCompilesAndReadsBackWhole) {
     const TownFile read = throughTheGame(readFile(entry.path().string()), parsed);
     expectSameTown(parsed.town, read, name);
     // The build put the same bytes into the game folder.
-    const std::string built = std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".cit";
+    const std::string built =
+        std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".cit";
     EXPECT_TRUE(readFile(built) == out) << built << " is not what its source compiles to";
   }
 }
 
 // A town source from a few entry lines after the required ones.
-std::string town(const std::string& lines) { return "place 3\narrival 1 2\nedges 0 99 0 99\n" + lines; }
+std::string town(const std::string& lines) {
+  return "place 3\narrival 1 2\nedges 0 99 0 99\n" + lines;
+}
 
 TEST(ToolsTowns, FaultsAreRefusedWithTheirLine) {
   struct Case {
@@ -223,7 +231,8 @@ TEST(ToolsTowns, FaultsAreRefusedWithTheirLine) {
       {town("food.price 40000\n"), 4, "amount 40000 is outside 0..32767"},
       {town("inhabitant 16 1 1 11 10 3\n"), 4, "inhabitant slot 16 is outside 0..15"},
       {town("inhabitant 0 1 1 56 10 3\n"), 4, "glyph 56 is outside 0..55"},
-      {town("inhabitant 0 1 1 11 10 3\ninhabitant 0 2 2 11 10 3\n"), 5, "given twice (first on line 4)"},
+      {town("inhabitant 0 1 1 11 10 3\ninhabitant 0 2 2 11 10 3\n"), 5,
+       "given twice (first on line 4)"},
       {town("speaker 20 5 5\n"), 4, "speaker 20 is outside 0..19"},
       {town("speaker 2 0 5\n"), 4, "column 0 would read as a walker"},
       {town("speaker 2 walker 16\n"), 4, "inhabitant row 16 is outside 0..15"},
@@ -259,7 +268,8 @@ TEST(ToolsTowns, FaultsAreRefusedWithTheirLine) {
 
 TEST(ToolsTowns, AFileTooLongForTheGameIsRefused) {
   std::string lines;
-  for (int k = 10; k <= 19; ++k) lines += "dialogue " + std::to_string(k) + ": " + std::string(1000, 'w') + "\n";
+  for (int k = 10; k <= 19; ++k)
+    lines += "dialogue " + std::to_string(k) + ": " + std::string(1000, 'w') + "\n";
   TownSource parsed;
   std::string cit;
   SourceFault fault;
@@ -273,7 +283,8 @@ TEST(ToolsTowns, TheFileNameMustAgreeWithThePlace) {
   SourceFault fault;
   EXPECT_FALSE(compileTownFile(town(""), "data/towns/place4.town", out, fault));
   EXPECT_EQ(fault.line, 1);
-  EXPECT_NE(fault.what.find("named for place 4 but describes place 3"), std::string::npos) << fault.what;
+  EXPECT_NE(fault.what.find("named for place 4 but describes place 3"), std::string::npos)
+      << fault.what;
   EXPECT_TRUE(compileTownFile(town(""), "data/towns/place3.town", out, fault)) << fault.what;
 }
 

@@ -1,7 +1,8 @@
+#include "town/Town.h"
+
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "town/Town.h"
 #include "tests/support/TestGame.h"
 
 namespace vemar {
@@ -15,16 +16,23 @@ bool contains(const std::string& text, const std::string& part) {
 
 // A town with the adventurer at (10, 10); "'" addresses (11, 10).
 struct Town : TestGame {
-  explicit Town(const std::string& keys, int place = 3, std::uint64_t seed = 1) : TestGame(keys, seed) {
+  explicit Town(const std::string& keys, int place = 3, std::uint64_t seed = 1)
+      : TestGame(keys, seed) {
     g().currentPlace = static_cast<std::int16_t>(place);
     g().stat(posX) = 10;
     g().stat(posY) = 10;
     g().map.fill(9);
-    for (int k = 0; k < 20; ++k) g().placeData[static_cast<std::size_t>(56 + 2 * k)] = 1;  // (1, 0): nobody
+    for (int k = 0; k < 20; ++k)
+      g().placeData[static_cast<std::size_t>(56 + 2 * k)] = 1;  // (1, 0): nobody
   }
   void person(int row, int x, int y, int glyph = 11) {
-    g().monsters[static_cast<std::size_t>(row)] = MonsterSlot{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                                             static_cast<std::int16_t>(glyph), 0, 9, 0, 0};
+    g().monsters[static_cast<std::size_t>(row)] = MonsterSlot{static_cast<std::int16_t>(x),
+                                                              static_cast<std::int16_t>(y),
+                                                              static_cast<std::int16_t>(glyph),
+                                                              0,
+                                                              9,
+                                                              0,
+                                                              0};
     g().map[static_cast<std::size_t>(y * 100 + x)] = static_cast<std::uint8_t>(glyph);
   }
   void speaker(int k, int x, int y, const std::string& text) {
@@ -54,7 +62,7 @@ TEST(Transact, KeywordDialogueAnswersByTheStartOfAKeyword) {
   const std::string s = t.said();
   EXPECT_TRUE(contains(s, "I am Tom, the miller."));
   EXPECT_NE(s.find("Well met."), s.rfind("Well met."));  // LOOK repeats the greeting
-  EXPECT_TRUE(contains(s, "HINGNothing to say."));  // "NOT" begins NOTHING's entry
+  EXPECT_TRUE(contains(s, "HINGNothing to say."));       // "NOT" begins NOTHING's entry
   EXPECT_TRUE(contains(s, "With that I can not help thee."));
   EXPECT_TRUE(contains(s, "Good bye."));
 }
@@ -97,7 +105,8 @@ TEST(Transact, TheDispellingClueIsLentForOneConversation) {
   t.speaker(17, 22, 78, original);
   transact(t.g());
   // The window wraps the clue after 40 characters.
-  EXPECT_TRUE(contains(t.said(), "Combine the letters in this way: Kehol, \nFire, Mysti, Deceit, and Water."))
+  EXPECT_TRUE(contains(t.said(),
+                       "Combine the letters in this way: Kehol, \nFire, Mysti, Deceit, and Water."))
       << t.said();
   EXPECT_EQ(t.g().placeTexts[45], original);
   EXPECT_EQ(t.g().stat(clueStage), 0);
@@ -115,8 +124,11 @@ TEST(Transact, OutsideTownsFiguresThreatenOrPlead) {
   struct Case {
     int tile, posY;
     const char* want;
-  } cases[] = {{26, 50, "The corpse of Queen Osmae"}, {26, 52, "The corpse of King Ormac"},
-               {11, 30, "Help me!"}, {3, 30, "- NO ONE THERE -"}, {26, 51, "- NO ONE THERE -"}};
+  } cases[] = {{26, 50, "The corpse of Queen Osmae"},
+               {26, 52, "The corpse of King Ormac"},
+               {11, 30, "Help me!"},
+               {3, 30, "- NO ONE THERE -"},
+               {26, 51, "- NO ONE THERE -"}};
   for (const auto& c : cases) {
     Town t("'", 0);
     t.g().stat(posY) = static_cast<std::int16_t>(c.posY);
@@ -133,7 +145,8 @@ TEST(Transact, InADungeonTheSquareAheadIsAddressed) {
   t.g().map[11 * 40 + 10] = 14;
   transact(t.g());
   const std::string s = t.said();
-  EXPECT_TRUE(contains(s, "Die scum!") || contains(s, "Death to Vemar!") || contains(s, "Prepare to die!"));
+  EXPECT_TRUE(contains(s, "Die scum!") || contains(s, "Death to Vemar!") ||
+              contains(s, "Prepare to die!"));
 }
 
 // ---- the services ----
@@ -183,10 +196,13 @@ TEST(Weaponsmith, RefusalsChangeNothing) {
   struct Case {
     const char* keys;
     const char* want;
-  } cases[] = {{"nba", "- NO SUCH WEAPON -"}, {"nbj", "I do not carry such a weapon."},
-               {"nbc", "I do not carry such a weapon."}, {"nsc", "I do not carry such a weapon."},
+  } cases[] = {{"nba", "- NO SUCH WEAPON -"},
+               {"nbj", "I do not carry such a weapon."},
+               {"nbc", "I do not carry such a weapon."},
+               {"nsc", "I do not carry such a weapon."},
                {"nbd", "You do not have enough to purchase this."},
-               {"nsd", "You do not own that weapon."}, {"nx", "Some other time, then."}};
+               {"nsd", "You do not own that weapon."},
+               {"nx", "Some other time, then."}};
   for (const auto& c : cases) {
     Smith t(c.keys);
     t.g().stat(gold) = 20;

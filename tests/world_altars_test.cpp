@@ -9,8 +9,8 @@ namespace {
 using worldtest::TestGame;
 using Lines = std::vector<std::string>;
 
-std::unique_ptr<TestGame> standOn(int place, int tile, const std::string& keyScript = "", std::uint64_t seed = 1,
-                                  int level = 1) {
+std::unique_ptr<TestGame> standOn(int place, int tile, const std::string& keyScript = "",
+                                  std::uint64_t seed = 1, int level = 1) {
   auto t = std::make_unique<TestGame>(keyScript, seed);
   Game& g = t->g();
   g.currentPlace = static_cast<std::int16_t>(place);
@@ -80,32 +80,99 @@ struct AltarCase {
 };
 
 constexpr int kAttributeOfLevel[] = {0, 0, 0, agility, 0, strength, 0, stamina, 0, wisdom};
-const char* const kAltarName[] = {"", "", "", "Agility", "", "Strength", "", "Stamina", "", "Wisdom"};
+const char* const kAltarName[] = {"",         "", "",        "Agility", "",
+                                  "Strength", "", "Stamina", "",        "Wisdom"};
 
 TEST(WorldAltars, Sacrifices) {
   const Lines rejected{"Thy sacrifice is rejected!"};
   const Lines robbery{"\"Dost thou try to rob the altars?!\"", "Thy sacrifice is rejected!"};
   const AltarCase cases[] = {
-      {"250 gold for agility", 3, "gold<Enter>250<Enter>", 20, 1000, 20, 22, 750, 20,
-       {"Thou art raised +2"}, false},
-      {"99 gold for nothing", 3, "Gold<Enter>99<Enter>", 20, 1000, 20, 20, 901, 20,
-       {"Thou art raised +0"}, false},
-      {"gold for strength", 5, "GOLD<Enter>1000<Enter>", 30, 1000, 30, 40, 0, 40,
-       {"Thou art raised +10"}, false},
-      {"gold for stamina, cut at the apex", 7, "gold<Enter>2000<Enter>", 95, 5000, 20, 99, 3000, 20,
-       {"Thou art raised +4"}, false},
-      {"strength for wisdom, cut at the apex", 9, "strength<Enter>5<Enter>", 97, 100, 20, 99, 100, 15,
-       {"Thou art raised +2"}, false},
-      {"all strength for wisdom", 9, "strength<Enter>20<Enter>", 10, 100, 20, 30, 100, 0,
-       {"Thou art raised +20"}, false},
+      {"250 gold for agility",
+       3,
+       "gold<Enter>250<Enter>",
+       20,
+       1000,
+       20,
+       22,
+       750,
+       20,
+       {"Thou art raised +2"},
+       false},
+      {"99 gold for nothing",
+       3,
+       "Gold<Enter>99<Enter>",
+       20,
+       1000,
+       20,
+       20,
+       901,
+       20,
+       {"Thou art raised +0"},
+       false},
+      {"gold for strength",
+       5,
+       "GOLD<Enter>1000<Enter>",
+       30,
+       1000,
+       30,
+       40,
+       0,
+       40,
+       {"Thou art raised +10"},
+       false},
+      {"gold for stamina, cut at the apex",
+       7,
+       "gold<Enter>2000<Enter>",
+       95,
+       5000,
+       20,
+       99,
+       3000,
+       20,
+       {"Thou art raised +4"},
+       false},
+      {"strength for wisdom, cut at the apex",
+       9,
+       "strength<Enter>5<Enter>",
+       97,
+       100,
+       20,
+       99,
+       100,
+       15,
+       {"Thou art raised +2"},
+       false},
+      {"all strength for wisdom",
+       9,
+       "strength<Enter>20<Enter>",
+       10,
+       100,
+       20,
+       30,
+       100,
+       0,
+       {"Thou art raised +20"},
+       false},
       {"gold at the altar of wisdom", 9, "gold<Enter>", 20, 100, 20, 20, 100, 20, rejected, true},
-      {"strength at the altar of agility", 3, "strength<Enter>", 20, 100, 20, 20, 100, 20, rejected, true},
+      {"strength at the altar of agility", 3, "strength<Enter>", 20, 100, 20, 20, 100, 20, rejected,
+       true},
       {"a word no altar wants", 5, "blood<Enter>", 20, 100, 20, 20, 100, 20, rejected, true},
-      {"more gold than carried", 7, "gold<Enter>101<Enter>", 20, 100, 20, 20, 100, 20, robbery, true},
-      {"more strength than owned", 9, "strength<Enter>21<Enter>", 20, 100, 20, 20, 100, 20, robbery, true},
+      {"more gold than carried", 7, "gold<Enter>101<Enter>", 20, 100, 20, 20, 100, 20, robbery,
+       true},
+      {"more strength than owned", 9, "strength<Enter>21<Enter>", 20, 100, 20, 20, 100, 20, robbery,
+       true},
       {"a negative offering", 3, "gold<Enter>-5<Enter>", 20, 100, 20, 20, 100, 20, robbery, true},
-      {"nothing offered", 3, "gold<Enter>0<Enter>", 20, 100, 20, 20, 100, 20,
-       {"\"As ye sow, so shalt thou reap.\""}, false},
+      {"nothing offered",
+       3,
+       "gold<Enter>0<Enter>",
+       20,
+       100,
+       20,
+       20,
+       100,
+       20,
+       {"\"As ye sow, so shalt thou reap.\""},
+       false},
   };
   for (const AltarCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,7 +195,8 @@ TEST(WorldAltars, Sacrifices) {
         << shown;
     const Lines lines = t->lines();
     ASSERT_GE(lines.size(), c.ending.size());
-    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(c.ending.size()), lines.end()), c.ending);
+    EXPECT_EQ(Lines(lines.end() - static_cast<std::ptrdiff_t>(c.ending.size()), lines.end()),
+              c.ending);
     if (c.wounded) {
       EXPECT_GE(g.stat(hitPoints), 401);
       EXPECT_EQ(t->tonesOf(97), 1);

@@ -28,7 +28,8 @@ TEST(WorldDoors, JimmyAndOpenOnEveryKindOfSquare) {
   const DoorCase cases[] = {
       {Command::Jimmy, 0, 16, 16, 0, {"Jimmy lock", "- NO KEYS -"}},
       {Command::Jimmy, 2, 16, 9, 1, {"Jimmy lock", "DIRECTION - East"}},
-      {Command::Jimmy, 2, 15, 9, 1, {"Jimmy lock", "DIRECTION - East"}},  // a key is spent all the same
+      {Command::Jimmy, 2, 15, 9, 1, {"Jimmy lock", "DIRECTION - East"}},  // a key is spent all the
+                                                                          // same
       {Command::Jimmy, 2, 3, 3, 2, {"Jimmy lock", "DIRECTION - East", "- NO DOOR THERE -"}},
       {Command::Open, 0, 15, 9, 0, {"Open door", "DIRECTION - East"}},
       {Command::Open, 3, 16, 16, 3, {"Open door", "DIRECTION - East", "- LOCKED -"}},
@@ -76,8 +77,8 @@ TEST(WorldDoors, ATargetOffTheMapsEdgeHoldsNoDoor) {
     int nearbyX, nearbyY;  // the square the 100-wide index would reach
   };
   const Edge edges[] = {
-      {0, 5, ";", 99, 4},   // byte 499
-      {99, 5, "'", 0, 6},   // byte 600
+      {0, 5, ";", 99, 4},         // byte 499
+      {99, 5, "'", 0, 6},         // byte 600
       {0, 0, "<Enter>", -1, -1},  // byte -100: before the map
       {5, 99, "/", -1, -1},       // byte 10005: past its end
       {99, 99, "'", -1, -1},
@@ -254,7 +255,8 @@ TEST(WorldChests, ADeepChestSometimesHoldsAWeaponOrArmour) {
       if (count == 0) continue;
       ASSERT_EQ(count, 1);
       ASSERT_TRUE(w >= 1 && w <= 8) << "never bare hands, never Emara";
-      EXPECT_EQ(item, std::string(w == 4 ? "and an " : "and a ") + g.weaponNames[static_cast<std::size_t>(w)]);
+      EXPECT_EQ(item, std::string(w == 4 ? "and an " : "and a ") +
+                          g.weaponNames[static_cast<std::size_t>(w)]);
       gained = w;
       kinds.insert("weapon");
     }

@@ -18,7 +18,8 @@ TEST(WorldEnding, TheSpeechIsLongerByTwoForEachLetterOfTheName) {
     EXPECT_EQ(speech.size(), 185 + 2 * name.size());
     EXPECT_EQ(speech.substr(0, 40), std::string(40, ' '));
     EXPECT_EQ(speech.substr(40, 26 + name.size()), "THE KING SAYS: Well done, " + name);
-    EXPECT_NE(speech.find("knight thee Sir " + name + ", protector of the realm."), std::string::npos);
+    EXPECT_NE(speech.find("knight thee Sir " + name + ", protector of the realm."),
+              std::string::npos);
     EXPECT_EQ(speech.substr(speech.size() - 41), "." + std::string(40, ' '));
   }
 }
@@ -63,7 +64,8 @@ TEST(WorldEnding, TheCrownStandsOverTheNameBox) {
     std::string upper = c.name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string crown = "SIR " + upper;
-    EXPECT_EQ(t.con->rowText(2).substr(static_cast<std::size_t>(c.column - 1), crown.size()), crown);
+    EXPECT_EQ(t.con->rowText(2).substr(static_cast<std::size_t>(c.column - 1), crown.size()),
+              crown);
     EXPECT_EQ(t.con->rowText(12).substr(29, 10), "GREATSWORD");
     EXPECT_EQ(t.con->rowText(13).substr(29, 5), "PLATE");
     EXPECT_EQ(g.stat(readiedWeapon), 1) << "only the panel changes";
@@ -97,13 +99,15 @@ TEST(WorldEnding, TheKingsHallFillsTheView) {
   Game& g = t.g();
   // Solid pictures, each in a colour of its own, show which glyph went where.
   g.glyphs.bytes.fill(0xFF);
-  for (int code = 0; code < kTileCodes; ++code) g.tileColours[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code % 16);
+  for (int code = 0; code < kTileCodes; ++code)
+    g.tileColours[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code % 16);
   runEnding(g);
   for (int row = 0; row < 7; ++row) {
     for (int column = 0; column < 9; ++column) {
       const int right = 16 * column + 8 + 15;
       const int bottom = 2 * (8 * row + 4) + 15;
-      EXPECT_EQ(t.con->pixel(right, bottom), hall[row][column] % 16) << "cell " << column << "," << row;
+      EXPECT_EQ(t.con->pixel(right, bottom), hall[row][column] % 16)
+          << "cell " << column << "," << row;
     }
   }
   // The dark strokes over the throne.

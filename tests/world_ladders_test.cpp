@@ -14,7 +14,8 @@ using Lines = std::vector<std::string>;
 void enterDungeon(TestGame& t, int level, int standing) {
   Game& g = t.g();
   g.currentPlace = 12;
-  for (int i = 0; i < kMapBytes; ++i) g.dungeonImage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7 + 10 * (i / 800));
+  for (int i = 0; i < kMapBytes; ++i)
+    g.dungeonImage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7 + 10 * (i / 800));
   for (auto& row : g.levelMonsterStore) row.fill(-1);
   for (auto& m : g.monsters) m = MonsterSlot{-1, -1, -1, -1, -1, -1, -1};
   g.dungeonLevel = static_cast<std::int16_t>(level);
@@ -65,10 +66,13 @@ TEST(WorldLadders, DownAndUpAgainRestoresTheLevelAndItsMonsters) {
   EXPECT_EQ(g.stat(posX), 10);
   EXPECT_EQ(g.stat(posY), 10);
   EXPECT_TRUE(std::equal(g.map.begin(), g.map.begin() + 800, g.dungeonImage.begin() + 800));
-  EXPECT_TRUE(std::all_of(g.map.begin() + 800, g.map.begin() + 960, [](std::uint8_t b) { return b == 5; }));
-  EXPECT_TRUE(std::all_of(g.map.begin() + 960, g.map.end(), [](std::uint8_t b) { return b == 32; }));
+  EXPECT_TRUE(
+      std::all_of(g.map.begin() + 800, g.map.begin() + 960, [](std::uint8_t b) { return b == 5; }));
+  EXPECT_TRUE(
+      std::all_of(g.map.begin() + 960, g.map.end(), [](std::uint8_t b) { return b == 32; }));
   for (int s = 0; s < kRoamingSlots; ++s) {
-    EXPECT_FALSE(g.monsters[static_cast<std::size_t>(s)].used()) << "level 2 was never visited: slot " << s;
+    EXPECT_FALSE(g.monsters[static_cast<std::size_t>(s)].used())
+        << "level 2 was never visited: slot " << s;
   }
   // A monster appears on level 2 before the adventurer climbs back.
   g.monsters[1] = MonsterSlot{2, 2, 12, 9, 3, 0, 0};
@@ -80,7 +84,8 @@ TEST(WorldLadders, DownAndUpAgainRestoresTheLevelAndItsMonsters) {
   for (int s = 0; s < kRoamingSlots; ++s) {
     const auto i = static_cast<std::size_t>(s);
     for (int c = 0; c < 5; ++c) {
-      EXPECT_EQ(g.monsters[i].column(c), monstersOfLevelOne[i].column(c)) << "slot " << s << " column " << c;
+      EXPECT_EQ(g.monsters[i].column(c), monstersOfLevelOne[i].column(c))
+          << "slot " << s << " column " << c;
     }
   }
   EXPECT_EQ(t.lines(), (Lines{"Klimb ladder down to level 2", "Klimb ladder up to level 1"}));
@@ -133,7 +138,8 @@ struct ExitCase {
 };
 
 void markDungeonPictures(Game& g) {
-  for (int i = 0; i < kGlyphRecords; ++i) g.glyphs.bytes[static_cast<std::size_t>(i * kGlyphRecordBytes)] = static_cast<std::uint8_t>(i);
+  for (int i = 0; i < kGlyphRecords; ++i)
+    g.glyphs.bytes[static_cast<std::size_t>(i * kGlyphRecordBytes)] = static_cast<std::uint8_t>(i);
   for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, 56 + i);
   g.glyphs.exchange(23, 66);
   const std::uint8_t dungeonColours[] = {15, 15, 6, 8, 15, 8, 15, 8, 15, 15};

@@ -18,7 +18,8 @@ void markPictures(Game& g) {
   g.glyphs.bytes[28 * kGlyphRecordBytes] = 0x28;
 }
 bool picturesExchanged(const Game& g) {
-  return g.glyphs.bytes[10 * kGlyphRecordBytes] == 0x28 && g.glyphs.bytes[28 * kGlyphRecordBytes] == 0x10;
+  return g.glyphs.bytes[10 * kGlyphRecordBytes] == 0x28 &&
+         g.glyphs.bytes[28 * kGlyphRecordBytes] == 0x10;
 }
 
 TEST(WorldShips, BoardingTakesTheFrigateOffHerSquare) {
@@ -186,8 +187,7 @@ TEST(WorldShips, AKillRestoresTheSquareAndPaysWithTheCaps) {
     int experienceAfter;
   };
   const Case cases[] = {
-      {100, 10, false, 16},
-      {30000, 29999, true, 32000},  // the gold found is still named
+      {100, 10, false, 16}, {30000, 29999, true, 32000},  // the gold found is still named
   };
   for (const Case& c : cases) {
     bool killed = false;
@@ -201,7 +201,8 @@ TEST(WorldShips, AKillRestoresTheSquareAndPaysWithTheCaps) {
       EXPECT_EQ(s.t->at(21, 20), 5) << "the water under the monster";
       std::smatch found;
       const std::string& payLine = lines.back();
-      ASSERT_TRUE(std::regex_match(payLine, found, std::regex("Gold: (\\d+)  Exp\\. 6"))) << payLine;
+      ASSERT_TRUE(std::regex_match(payLine, found, std::regex("Gold: (\\d+)  Exp\\. 6")))
+          << payLine;
       const int goldFound = std::stoi(found[1]);
       EXPECT_LT(goldFound, 30);
       EXPECT_EQ(g.stat(gold), c.goldCapped ? 30000 : c.gold + goldFound);

@@ -23,7 +23,7 @@ TEST(WorldStep, StepsWrapAroundTheMapsSeams) {
       {0, 99, 5, "'", 0, 5, "East"},
       {0, 5, 99, "/", 5, 0, "South"},
       {0, 5, 0, "\r", 5, 99, "North"},
-      {3, 0, 40, ";", 99, 40, "West"},       // in a town as well
+      {3, 0, 40, ";", 99, 40, "West"},           // in a town as well
       {0, 0, 5, keycode::kLeft, 99, 5, "West"},  // an arrow is its plain key
       {0, 7, 7, keycode::kUp, 7, 6, "North"},
   };
@@ -52,18 +52,44 @@ struct PassCase {
 TEST(WorldStep, WhoMayEnterWhatByPlace) {
   const PassCase cases[] = {
       // On foot on the world map.
-      {0, false, 0, true}, {0, false, 1, true}, {0, false, 2, true}, {0, false, 3, true},
-      {0, false, 4, false}, {0, false, 5, false}, {0, false, 6, true}, {0, false, 9, true},
-      {0, false, 10, false}, {0, false, 15, false}, {0, false, 16, false}, {0, false, 23, false},
-      {0, false, 27, false}, {0, false, 28, true}, {0, false, 29, false}, {0, false, 55, false},
+      {0, false, 0, true},
+      {0, false, 1, true},
+      {0, false, 2, true},
+      {0, false, 3, true},
+      {0, false, 4, false},
+      {0, false, 5, false},
+      {0, false, 6, true},
+      {0, false, 9, true},
+      {0, false, 10, false},
+      {0, false, 15, false},
+      {0, false, 16, false},
+      {0, false, 23, false},
+      {0, false, 27, false},
+      {0, false, 28, true},
+      {0, false, 29, false},
+      {0, false, 55, false},
       // In towns and castles: no frigate, and water is water except where it burns.
-      {3, false, 28, false}, {3, false, 5, false}, {3, false, 4, false}, {3, false, 9, true},
-      {2, false, 5, true}, {-1, false, 5, true}, {-1, false, 28, false},
+      {3, false, 28, false},
+      {3, false, 5, false},
+      {3, false, 4, false},
+      {3, false, 9, true},
+      {2, false, 5, true},
+      {-1, false, 5, true},
+      {-1, false, 28, false},
       // Below ground fountains may be entered, water may not.
-      {12, false, 4, true}, {12, false, 5, false}, {12, false, 0, true}, {12, false, 7, true},
-      {12, false, 8, true}, {16, false, 9, true}, {12, false, 23, false}, {12, false, 28, false},
+      {12, false, 4, true},
+      {12, false, 5, false},
+      {12, false, 0, true},
+      {12, false, 7, true},
+      {12, false, 8, true},
+      {16, false, 9, true},
+      {12, false, 23, false},
+      {12, false, 28, false},
       // Aboard, only water.
-      {0, true, 5, true}, {0, true, 3, false}, {0, true, 28, false}, {0, true, 4, false},
+      {0, true, 5, true},
+      {0, true, 3, false},
+      {0, true, 28, false},
+      {0, true, 4, false},
       {0, true, 0, false},
   };
   for (const PassCase& c : cases) {

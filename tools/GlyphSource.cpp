@@ -42,9 +42,11 @@ bool parseGlyphSource(const std::string& text, GlyphTable& table, SourceFault& f
     const std::vector<std::string> words = wordsOf(withoutComment(line));
     if (words.empty() || words[0] != "glyph") {
       if (isPictureRow(line)) {
-        return fail(fault, lineNumber, "a picture row outside a glyph (a glyph has exactly 16 rows)");
+        return fail(fault, lineNumber,
+                    "a picture row outside a glyph (a glyph has exactly 16 rows)");
       }
-      return fail(fault, lineNumber, "expected 'glyph N name', found '" + std::string(trimRight(line)) + "'");
+      return fail(fault, lineNumber,
+                  "expected 'glyph N name', found '" + std::string(trimRight(line)) + "'");
     }
     if (words.size() < 2) return fail(fault, lineNumber, "'glyph' needs its number 0..67");
     long number = 0;
@@ -73,13 +75,14 @@ bool parseGlyphSource(const std::string& text, GlyphTable& table, SourceFault& f
       const std::string_view row = trimRight(lines[i]);
       const int rowLine = static_cast<int>(i) + 1;
       if (!isPictureRow(row) && wordsOf(row).size() > 0 && wordsOf(row)[0] == "glyph") {
-        return fail(fault, rowLine,
-                    "glyph " + std::to_string(record) + " has " + std::to_string(r) + " rows, needs 16");
+        return fail(
+            fault, rowLine,
+            "glyph " + std::to_string(record) + " has " + std::to_string(r) + " rows, needs 16");
       }
       if (row.size() != static_cast<std::size_t>(kGlyphSize)) {
         return fail(fault, rowLine,
-                    "row " + std::to_string(r + 1) + " of glyph " + std::to_string(record) + " is " +
-                        std::to_string(row.size()) + " characters wide, needs 16");
+                    "row " + std::to_string(r + 1) + " of glyph " + std::to_string(record) +
+                        " is " + std::to_string(row.size()) + " characters wide, needs 16");
       }
       std::uint16_t bits = 0;
       for (int px = 0; px < kGlyphSize; ++px) {

@@ -53,8 +53,9 @@ bool readRow(std::string_view row, int width, int place, int lineNumber, std::ui
     const int code = mapLegendCode(place, c);
     if (code < 0) {
       return fail(fault, lineNumber,
-                  "column " + std::to_string(x + 1) + " holds " + shown(c) + ", which is not in the " +
-                      (isDungeon(place) ? "dungeon" : "surface") + " legend");
+                  "column " + std::to_string(x + 1) + " holds " + shown(c) +
+                      ", which is not in the " + (isDungeon(place) ? "dungeon" : "surface") +
+                      " legend");
     }
     out[x] = static_cast<std::uint8_t>(code);
   }
@@ -64,7 +65,8 @@ bool readRow(std::string_view row, int width, int place, int lineNumber, std::ui
 bool looksLikeRow(std::string_view line, int width, int place) {
   line = trimRight(line);
   if (line.size() != static_cast<std::size_t>(width)) return false;
-  return std::all_of(line.begin(), line.end(), [place](char c) { return mapLegendCode(place, c) >= 0; });
+  return std::all_of(line.begin(), line.end(),
+                     [place](char c) { return mapLegendCode(place, c) >= 0; });
 }
 
 }  // namespace
@@ -89,8 +91,9 @@ char mapLegendChar(int place, int code) {
     }
     return 0;
   }
-  return code >= 0 && code < static_cast<int>(kSurfaceLegend.size()) ? kSurfaceLegend[static_cast<std::size_t>(code)]
-                                                                       : 0;
+  return code >= 0 && code < static_cast<int>(kSurfaceLegend.size())
+             ? kSurfaceLegend[static_cast<std::size_t>(code)]
+             : 0;
 }
 
 bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) {
@@ -169,7 +172,8 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
     }
     if (level != levels + 1) {
       return fail(fault, lineNumber,
-                  "level " + words[1] + " comes out of order: expected level " + std::to_string(levels + 1));
+                  "level " + words[1] + " comes out of order: expected level " +
+                      std::to_string(levels + 1));
     }
     ++i;
     for (int r = 0; r < kLevelRows; ++r, ++i) {
@@ -180,8 +184,9 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
       }
       const std::vector<std::string> rowWords = wordsOf(lines[i]);
       if (rowWords.size() == 2 && rowWords[0] == "level") {
-        return fail(fault, static_cast<int>(i) + 1,
-                    "level " + std::to_string(level) + " has " + std::to_string(r) + " rows, needs 20");
+        return fail(
+            fault, static_cast<int>(i) + 1,
+            "level " + std::to_string(level) + " has " + std::to_string(r) + " rows, needs 20");
       }
       const int y = static_cast<int>(level - 1) * kLevelRows + r;
       if (!readRow(lines[i], kLevelWidth, result.place, static_cast<int>(i) + 1,
@@ -195,7 +200,8 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
     }
     levels = static_cast<int>(level);
   }
-  if (levels == 0) return fail(fault, lastLine, "place " + std::to_string(result.place) + " has no level");
+  if (levels == 0)
+    return fail(fault, lastLine, "place " + std::to_string(result.place) + " has no level");
   map = result;
   return true;
 }
@@ -206,8 +212,8 @@ bool compileMapSource(const std::string& text, const std::string& path, std::str
   if (!parseMapSource(text, map, fault)) return false;
   int named = 0;
   if (placeNumberFromFileName(path, ".map", named) && named != map.place) {
-    fault = {map.placeLine, "the file is named for place " + std::to_string(named) + " but draws place " +
-                                std::to_string(map.place)};
+    fault = {map.placeLine, "the file is named for place " + std::to_string(named) +
+                                " but draws place " + std::to_string(map.place)};
     return false;
   }
   output.assign(map.bytes.begin(), map.bytes.end());

@@ -122,14 +122,16 @@ bool writeFileWhole(const std::string& path, const std::string& bytes, std::stri
 bool placeNumberFromFileName(const std::string& path, const std::string& extension, int& place) {
   const std::string name = std::filesystem::path(path).filename().string();
   const std::string prefix = "place";
-  if (name.size() <= prefix.size() + extension.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+  if (name.size() <= prefix.size() + extension.size() ||
+      name.compare(0, prefix.size(), prefix) != 0 ||
       name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
     return false;
   }
   const std::string_view number(name.data() + prefix.size(),
                                 name.size() - prefix.size() - extension.size());
   long value = 0;
-  if (number.empty() || number.front() == '+' || !parseInteger(number, -1000, 1000, value)) return false;
+  if (number.empty() || number.front() == '+' || !parseInteger(number, -1000, 1000, value))
+    return false;
   place = static_cast<int>(value);
   return true;
 }

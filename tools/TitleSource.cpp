@@ -19,7 +19,8 @@ void putWord(std::string& out, int value) {
 
 }  // namespace
 
-bool parseTitleSource(const std::string& text, std::vector<TitlePoint>& points, SourceFault& fault) {
+bool parseTitleSource(const std::string& text, std::vector<TitlePoint>& points,
+                      SourceFault& fault) {
   const std::vector<std::string> lines = sourceLines(text);
   const int lastLine = std::max(1, static_cast<int>(lines.size()));
   std::size_t i = 0;
@@ -36,7 +37,8 @@ bool parseTitleSource(const std::string& text, std::vector<TitlePoint>& points, 
   std::vector<TitlePoint> found;
   for (int r = 0; r < kTitleRows; ++r, ++i) {
     if (i >= lines.size()) {
-      return fail(fault, lastLine, "the picture has " + std::to_string(r) + " rows, needs 100 (the file ends)");
+      return fail(fault, lastLine,
+                  "the picture has " + std::to_string(r) + " rows, needs 100 (the file ends)");
     }
     const std::string_view row = trimRight(lines[i]);
     const int lineNumber = static_cast<int>(i) + 1;
@@ -63,11 +65,13 @@ bool parseTitleSource(const std::string& text, std::vector<TitlePoint>& points, 
     }
   }
   skipComments();
-  if (i < lines.size()) return fail(fault, static_cast<int>(i) + 1, "unexpected line after the picture");
+  if (i < lines.size())
+    return fail(fault, static_cast<int>(i) + 1, "unexpected line after the picture");
   if (found.empty()) return fail(fault, titleLine, "the picture has no points");
   if (found.size() > static_cast<std::size_t>(kTitlePoints)) {
     return fail(fault, titleLine,
-                "the picture has " + std::to_string(found.size()) + " points, at most 2100 fit in title.dat");
+                "the picture has " + std::to_string(found.size()) +
+                    " points, at most 2100 fit in title.dat");
   }
   points = std::move(found);
   return true;

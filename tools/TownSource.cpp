@@ -17,15 +17,15 @@ struct NamedText {
   int index;
 };
 constexpr NamedText kNamedTexts[] = {
-    {"chatter.1", 0},          {"chatter.2", 1},         {"food.greeting", 2},
-    {"food.none", 3},          {"food.poor", 4},         {"food.sold", 5},
-    {"inn.offer", 6},          {"inn.declined", 7},      {"inn.poor", 8},
-    {"inn.accepted", 9},       {"temple.greeting", 10},  {"temple.accepted", 11},
-    {"temple.none", 12},       {"temple.poor", 13},      {"shipwright.done", 14},
-    {"shipwright.poor", 15},   {"shipwright.other", 18}, {"shipwright.greeting", 19},
-    {"store.greeting", 20},    {"store.sold", 21},       {"store.poor", 23},
-    {"store.other", 27},       {"seer.greeting", 48},    {"seer.declined", 49},
-    {"seer.poor", 50},         {"seer.weak", 51},        {"seer.answers", 52},
+    {"chatter.1", 0},        {"chatter.2", 1},         {"food.greeting", 2},
+    {"food.none", 3},        {"food.poor", 4},         {"food.sold", 5},
+    {"inn.offer", 6},        {"inn.declined", 7},      {"inn.poor", 8},
+    {"inn.accepted", 9},     {"temple.greeting", 10},  {"temple.accepted", 11},
+    {"temple.none", 12},     {"temple.poor", 13},      {"shipwright.done", 14},
+    {"shipwright.poor", 15}, {"shipwright.other", 18}, {"shipwright.greeting", 19},
+    {"store.greeting", 20},  {"store.sold", 21},       {"store.poor", 23},
+    {"store.other", 27},     {"seer.greeting", 48},    {"seer.declined", 49},
+    {"seer.poor", 50},       {"seer.weak", 51},        {"seer.answers", 52},
 };
 
 // Squares: the entry's name and the PlaceData pair it fills.
@@ -34,9 +34,11 @@ struct NamedSquare {
   int index;
 };
 constexpr NamedSquare kNamedSquares[] = {
-    {"food.square", 4},        {"weaponsmith.square", 8}, {"armourer.square", 26},
-    {"inn.square", 36},        {"inn.bed", 40},           {"temple.square", 42},
-    {"shipwright.square", 46}, {"shipwright.frigate", 50}, {"seer.square", 96},
+    {"food.square", 4},        {"weaponsmith.square", 8},
+    {"armourer.square", 26},   {"inn.square", 36},
+    {"inn.bed", 40},           {"temple.square", 42},
+    {"shipwright.square", 46}, {"shipwright.frigate", 50},
+    {"seer.square", 96},
 };
 
 // Amounts (prices, fees, counts): the entry's name and its first PlaceData.
@@ -75,8 +77,8 @@ bool isNumberEntry(const std::string& name) {
   for (const NamedAmounts& n : kNamedAmounts) {
     if (name == n.name) return true;
   }
-  for (const char* other : {"place", "arrival", "edges", "weaponsmith.price", "armourer.price", "store.square",
-                            "store.walker", "speaker", "inhabitant", "data"}) {
+  for (const char* other : {"place", "arrival", "edges", "weaponsmith.price", "armourer.price",
+                            "store.square", "store.walker", "speaker", "inhabitant", "data"}) {
     if (name == other) return true;
   }
   return false;
@@ -127,15 +129,16 @@ class TownReader {
     if (parseInteger(word, lo, hi, value)) return true;
     long any = 0;
     if (parseInteger(word, -2000000000L, 2000000000L, any)) {
-      return fail(what + " " + word + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+      return fail(what + " " + word + " is outside " + std::to_string(lo) + ".." +
+                  std::to_string(hi));
     }
     return fail("'" + word + "' is not a number (" + what + ")");
   }
   bool setData(int index, long value, const std::string& entryName) {
     SetBy& by = dataSetBy_[static_cast<std::size_t>(index)];
     if (by.line != 0) {
-      return fail("'" + entryName + "' sets PlaceData " + std::to_string(index) + ", already set on line " +
-                  std::to_string(by.line) + " by '" + by.entry + "'");
+      return fail("'" + entryName + "' sets PlaceData " + std::to_string(index) +
+                  ", already set on line " + std::to_string(by.line) + " by '" + by.entry + "'");
     }
     by = {line_, entryName};
     town_.placeData[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
@@ -144,7 +147,8 @@ class TownReader {
   bool square(const std::string& name, const std::vector<std::string>& values, int index) {
     long x = 0, y = 0;
     return count(name + " X Y", values, 2) && number(values[0], "column", 0, 99, x) &&
-           number(values[1], "row", 0, 99, y) && setData(index, x, name) && setData(index + 1, y, name);
+           number(values[1], "row", 0, 99, y) && setData(index, x, name) &&
+           setData(index + 1, y, name);
   }
 
   SourceFault& fault_;
@@ -183,7 +187,9 @@ bool TownReader::entry(const std::string& raw) {
 
   if (body.substr(0, 3) == "...") {
     if (openLongText_ < 0) {
-      return fail("a '...' line continues only a long text (dialogue 10..19, seer.answers or text 38..47, 52)");
+      return fail(
+          "a '...' line continues only a long text (dialogue 10..19, seer.answers or text 38..47, "
+          "52)");
     }
     return continuation(std::string(body.substr(3)));
   }
@@ -226,7 +232,8 @@ bool TownReader::entry(const std::string& raw) {
       if (name == t.name) textIndex = t.index;
     }
     if (textIndex >= 0) {
-      if (end >= body.size() || body[end] != ':') return fail("'" + name + "' is written '" + name + ": text'");
+      if (end >= body.size() || body[end] != ':')
+        return fail("'" + name + "' is written '" + name + ": text'");
       colon = end;
     }
   }
@@ -251,7 +258,8 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     if (placeLine_ != 0) {
       return fail("'place' is given twice (first on line " + std::to_string(placeLine_) + ")");
     }
-    if (!count("place N", values, 1) || !number(values[0], "town or castle", 1, 10, a)) return false;
+    if (!count("place N", values, 1) || !number(values[0], "town or castle", 1, 10, a))
+      return false;
     place_ = static_cast<int>(a);
     placeLine_ = line_;
     return true;
@@ -272,7 +280,8 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
   if (name == "edges") {
     if (!count("edges W E N S", values, 4)) return false;
     for (int i = 0; i < 4; ++i) {
-      if (!number(values[static_cast<std::size_t>(i)], i < 2 ? "edge column" : "edge row", 0, 99, a) ||
+      if (!number(values[static_cast<std::size_t>(i)], i < 2 ? "edge column" : "edge row", 0, 99,
+                  a) ||
           !setData(i, a, name)) {
         return false;
       }
@@ -306,14 +315,16 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     }
     if (kind == 0) {
       if (!parseInteger(values[0], -2000000000L, 2000000000L, kind)) {
-        return fail("'" + values[0] + "' is no " + item + (weapons ? " (1..8, Dagger..Crossbow)" : " (1..4, Cloth..Plate)"));
+        return fail("'" + values[0] + "' is no " + item +
+                    (weapons ? " (1..8, Dagger..Crossbow)" : " (1..4, Cloth..Plate)"));
       }
       if (kind < 1 || kind > kinds) {
         return fail(item + " " + values[0] + " is outside 1.." + std::to_string(kinds) +
                     (weapons ? " (Hands and Emara are never traded)" : " (Skin is never traded)"));
       }
     }
-    if (!number(values[1], "buy price", 0, kMostAmount, b) || !number(values[2], "sell price", 0, kMostAmount, c)) {
+    if (!number(values[1], "buy price", 0, kMostAmount, b) ||
+        !number(values[2], "sell price", 0, kMostAmount, c)) {
       return false;
     }
     if (b > 0 && c >= b) {
@@ -326,13 +337,15 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     return square(name, values, 52);
   }
   if (name == "store.walker") {
-    if (!count("store.walker ROW", values, 1) || !number(values[0], "inhabitant row", 1, 15, a)) return false;
+    if (!count("store.walker ROW", values, 1) || !number(values[0], "inhabitant row", 1, 15, a))
+      return false;
     walkers_.push_back({line_, name, static_cast<int>(a)});
     return setData(52, -a, name) && setData(53, 0, name);
   }
   if (name == "speaker") {
     if (values.empty() || !number(values[0], "speaker", 0, 19, a)) {
-      return values.empty() ? fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'") : false;
+      return values.empty() ? fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'")
+                            : false;
     }
     const int k = static_cast<int>(a);
     const std::string label = "speaker " + values[0];
@@ -341,11 +354,13 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
       walkers_.push_back({line_, label, static_cast<int>(b)});
       return setData(56 + 2 * k, -b, label) && setData(57 + 2 * k, 0, label);
     }
-    if (values.size() != 3) return fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'");
+    if (values.size() != 3)
+      return fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'");
     if (!number(values[1], "column", 0, 99, b) || !number(values[2], "row", 0, 99, c)) return false;
     if (b == 0) {
-      return fail("a speaker standing in column 0 would read as a walker of inhabitant row 0; "
-                  "write 'speaker K walker 0' for that");
+      return fail(
+          "a speaker standing in column 0 would read as a walker of inhabitant row 0; "
+          "write 'speaker K walker 0' for that");
     }
     return setData(56 + 2 * k, b, label) && setData(57 + 2 * k, c, label);
   }
@@ -353,14 +368,16 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     if (!count("inhabitant S X Y GLYPH HITS UNDER", values, 6)) return false;
     long s = 0, x = 0, y = 0, glyph = 0, hits = 0, under = 0;
     if (!number(values[0], "inhabitant slot", 0, 15, s) || !number(values[1], "column", 0, 99, x) ||
-        !number(values[2], "row", 0, 99, y) || !number(values[3], "glyph", 0, kTileCodes - 1, glyph) ||
+        !number(values[2], "row", 0, 99, y) ||
+        !number(values[3], "glyph", 0, kTileCodes - 1, glyph) ||
         !number(values[4], "hits", 0, kMostAmount, hits) ||
         !number(values[5], "tile under", 0, kTileCodes - 1, under)) {
       return false;
     }
     int& seen = inhabitantLine_[static_cast<std::size_t>(s)];
     if (seen != 0) {
-      return fail("inhabitant " + values[0] + " is given twice (first on line " + std::to_string(seen) + ")");
+      return fail("inhabitant " + values[0] + " is given twice (first on line " +
+                  std::to_string(seen) + ")");
     }
     seen = line_;
     MonsterSlot& slot = town_.inhabitants[static_cast<std::size_t>(s)];
@@ -372,7 +389,8 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     return true;
   }
   if (name == "data") {
-    if (!count("data N V", values, 2) || !number(values[0], "PlaceData number", 0, kPlaceDataCount - 1, a) ||
+    if (!count("data N V", values, 2) ||
+        !number(values[0], "PlaceData number", 0, kPlaceDataCount - 1, a) ||
         !number(values[1], "value", -32768, 32767, b)) {
       return false;
     }
@@ -389,10 +407,12 @@ bool TownReader::checkTextPiece(int index, const std::string& piece) {
     if (c == '"') return fail("a text may not hold a double quote");
     if (c < 32 || c > 126) {
       return fail(c == '\t' ? std::string("a text may not hold a tab")
-                            : "a text holds only printable ASCII characters, not the byte " + std::to_string(c));
+                            : "a text holds only printable ASCII characters, not the byte " +
+                                  std::to_string(c));
     }
     if (c == ',' && !textTakesCommas(index)) {
-      return fail("this text may not hold a comma: only remarks and dialogues (PlaceTexts 28..47) may");
+      return fail(
+          "this text may not hold a comma: only remarks and dialogues (PlaceTexts 28..47) may");
     }
     if (c == '>' && textTakesCommas(index)) {
       return fail("a '>' in a remark or dialogue would read back as a comma");
@@ -404,8 +424,8 @@ bool TownReader::checkTextPiece(int index, const std::string& piece) {
 bool TownReader::textEntry(const std::string& label, int index, const std::string& value) {
   SetBy& by = textSetBy_[static_cast<std::size_t>(index)];
   if (by.line != 0) {
-    return fail("'" + label + "' sets PlaceTexts " + std::to_string(index) + ", already set on line " +
-                std::to_string(by.line) + " by '" + by.entry + "'");
+    return fail("'" + label + "' sets PlaceTexts " + std::to_string(index) +
+                ", already set on line " + std::to_string(by.line) + " by '" + by.entry + "'");
   }
   by = {line_, label};
   if (!value.empty() && value.front() == ' ') {
@@ -413,7 +433,8 @@ bool TownReader::textEntry(const std::string& label, int index, const std::strin
   }
   if (!checkTextPiece(index, value)) return false;
   if (!isLongText(index) && value.size() > kTownTextMost) {
-    return fail("the text is " + std::to_string(value.size()) + " characters long, at most 250 fit");
+    return fail("the text is " + std::to_string(value.size()) +
+                " characters long, at most 250 fit");
   }
   town_.placeTexts[static_cast<std::size_t>(index)] = value;
   if (isLongText(index)) openLongText_ = index;
@@ -432,7 +453,8 @@ bool TownReader::continuation(const std::string& piece) {
 
 bool TownReader::finish() {
   line_ = placeLine_;
-  if (arrivalLine_ == 0) return fail("'arrival X Y' is missing: where does the adventurer stand on arrival?");
+  if (arrivalLine_ == 0)
+    return fail("'arrival X Y' is missing: where does the adventurer stand on arrival?");
   if (edgesLine_ == 0) return fail("'edges W E N S' is missing: where is the town left?");
   for (const Walker& w : walkers_) {
     if (inhabitantLine_[static_cast<std::size_t>(w.row)] == 0) {
@@ -486,7 +508,8 @@ std::vector<std::string> longTextPieces(const std::string& text, std::size_t mos
       if (back > start) {
         cut = back;
       } else {
-        while (cut < text.size() && text[cut] == ' ') ++cut;  // a run of blanks: keep it in this piece
+        while (cut < text.size() && text[cut] == ' ')
+          ++cut;  // a run of blanks: keep it in this piece
       }
       // Nor may the rest be exactly "*": leave one more character to it.
       if (cut < text.size() && text.compare(cut, std::string::npos, "*") == 0) {
@@ -504,7 +527,8 @@ std::vector<std::string> longTextPieces(const std::string& text, std::size_t mos
 std::string citText(const TownFile& town) {
   std::string out;
   auto numbers = [&](int first, int last) {
-    for (int i = first; i <= last; ++i) putLine(out, std::to_string(town.placeData[static_cast<std::size_t>(i)]));
+    for (int i = first; i <= last; ++i)
+      putLine(out, std::to_string(town.placeData[static_cast<std::size_t>(i)]));
   };
   auto texts = [&](int first, int last) {
     for (int i = first; i <= last; ++i) {
@@ -515,7 +539,8 @@ std::string citText(const TownFile& town) {
   auto longTexts = [&](int first, int last) {
     for (int i = first; i <= last; ++i) {
       const std::string& t = town.placeTexts[static_cast<std::size_t>(i)];
-      for (const std::string& piece : longTextPieces(textTakesCommas(i) ? escaped(t) : t)) putLine(out, piece);
+      for (const std::string& piece : longTextPieces(textTakesCommas(i) ? escaped(t) : t))
+        putLine(out, piece);
       putLine(out, "*");
     }
   };
@@ -546,7 +571,8 @@ std::string citText(const TownFile& town) {
   return out;
 }
 
-bool compileTownSource(const std::string& text, TownSource& source, std::string& cit, SourceFault& fault) {
+bool compileTownSource(const std::string& text, TownSource& source, std::string& cit,
+                       SourceFault& fault) {
   TownSource parsed;
   if (!parseTownSource(text, parsed, fault)) return false;
   std::string plain = citText(parsed.town);
@@ -568,8 +594,8 @@ bool compileTownFile(const std::string& text, const std::string& path, std::stri
   if (!compileTownSource(text, town, cit, fault)) return false;
   int named = 0;
   if (placeNumberFromFileName(path, ".town", named) && named != town.place) {
-    fault = {town.placeLine, "the file is named for place " + std::to_string(named) + " but describes place " +
-                                 std::to_string(town.place)};
+    fault = {town.placeLine, "the file is named for place " + std::to_string(named) +
+                                 " but describes place " + std::to_string(town.place)};
     return false;
   }
   output = std::move(cit);

@@ -38,7 +38,8 @@ bool parseTownSource(const std::string& text, TownSource& source, SourceFault& f
 // A long text cut into pieces of at most `most` characters, none of which
 // begins with a blank (the game skips leading blanks of an item) and none
 // of which is "*" (the item that ends a long text).
-std::vector<std::string> longTextPieces(const std::string& text, std::size_t most = kCitPieceLength);
+std::vector<std::string> longTextPieces(const std::string& text,
+                                        std::size_t most = kCitPieceLength);
 
 // The plain .cit text of a town: every item on a line of its own, CR LF,
 // commas of PlaceTexts 28..47 as '>', long texts in pieces closed by "*".
@@ -46,7 +47,8 @@ std::string citText(const TownFile& town);
 
 // Parses a source and writes the stored .cit into `cit` (its first 4200
 // bytes scrambled by scrambleCit); a file over 10000 bytes is a fault too.
-bool compileTownSource(const std::string& text, TownSource& source, std::string& cit, SourceFault& fault);
+bool compileTownSource(const std::string& text, TownSource& source, std::string& cit,
+                       SourceFault& fault);
 
 // citc's work: the same, for a source whose file name (place<n>.town) must
 // agree with the place it describes.

@@ -20,23 +20,37 @@ struct Rgb {
   unsigned char r, g, b;
 };
 // The 16 colours of the EGA screen.
-constexpr Rgb kEga[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
-                          {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
-                          {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
-                          {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+constexpr Rgb kEga[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                          {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                          {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                          {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 // The colour each glyph record is drawn in: the tile colours of the surface,
 // the dungeon colours for the dungeon pictures, yellow fire.
 int recordColour(int record) {
   switch (record) {
-    case 0: case 2: case 9: case 27: return 4;
-    case 1: case 4: case 15: case 16: return 6;
-    case 3: return 2;
-    case 5: return 1;
-    case 29: return 0;
-    case 66: return 8;
-    case 67: return 14;
-    default: break;
+    case 0:
+    case 2:
+    case 9:
+    case 27:
+      return 4;
+    case 1:
+    case 4:
+    case 15:
+    case 16:
+      return 6;
+    case 3:
+      return 2;
+    case 5:
+      return 1;
+    case 29:
+      return 0;
+    case 66:
+      return 8;
+    case 67:
+      return 14;
+    default:
+      break;
   }
   if (record >= 56 && record <= 65) {
     constexpr int dungeon[10] = {15, 15, 6, 8, 15, 8, 15, 8, 15, 15};
@@ -72,11 +86,13 @@ class Image {
   std::vector<Rgb> px_;
 };
 
-void drawGlyphAt(Image& img, const GlyphTable& table, int record, int left, int top, int scale, int colour) {
+void drawGlyphAt(Image& img, const GlyphTable& table, int record, int left, int top, int scale,
+                 int colour) {
   for (int r = 0; r < 16; ++r) {
     const std::uint16_t bits = table.row(record, r);
     for (int c = 0; c < 16; ++c) {
-      if (bits & (0x8000u >> c)) img.box(left + c * scale, top + r * scale, scale, scale, kEga[colour]);
+      if (bits & (0x8000u >> c))
+        img.box(left + c * scale, top + r * scale, scale, scale, kEga[colour]);
     }
   }
 }
@@ -114,7 +130,8 @@ int glyphSheet(const std::string& source, const std::string& out) {
     const int top = tiledTop + (t / 4) * (3 * cell + gap);
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        drawGlyphAt(img, table, tiled[t], left + i * cell, top + j * cell, scale, recordColour(tiled[t]));
+        drawGlyphAt(img, table, tiled[t], left + i * cell, top + j * cell, scale,
+                    recordColour(tiled[t]));
   }
   if (!img.write(out)) {
     std::cerr << out << ": cannot be written\n";

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   const vemar::ContentFaults faults = vemar::checkGameFolder(argv[1]);
   for (const std::string& f : faults) std::cerr << f << "\n";
   if (!faults.empty()) {
-    std::cerr << "checkcontent: " << faults.size() << (faults.size() == 1 ? " fault" : " faults") << " in the world\n";
+    std::cerr << "checkcontent: " << faults.size() << (faults.size() == 1 ? " fault" : " faults")
+              << " in the world\n";
     return 1;
   }
   return 0;

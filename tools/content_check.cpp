@@ -15,8 +15,8 @@ namespace {
 // ---------------------------------------------------------------------------
 // Tiles by what they mean.
 
-constexpr int kSide = 100;             // towns, castles and the world: 100 x 100
-constexpr int kLevelCols = 40;         // a dungeon level: 40 x 20
+constexpr int kSide = 100;      // towns, castles and the world: 100 x 100
+constexpr int kLevelCols = 40;  // a dungeon level: 40 x 20
 constexpr int kLevelRows = 20;
 constexpr int kLevelBytes = kLevelCols * kLevelRows;
 constexpr int kMostLevels = 10;
@@ -54,30 +54,52 @@ char letterOf(int t) { return static_cast<char>(t + 35); }
 // Who may walk where, as the stepping command decides it.
 bool walksOnSurface(int place, int t) {
   switch (t) {
-    case 0: case 1: case 2: case 3: case 6: case 7: case 8: case 9: return true;
-    case kFrigate: return place == kWorldMap;
-    case kWater: return place == 2 || place == kSiegeCastle;
-    default: return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      return true;
+    case kFrigate:
+      return place == kWorldMap;
+    case kWater:
+      return place == 2 || place == kSiegeCastle;
+    default:
+      return false;
   }
 }
 bool walksBelow(int t) { return (t >= 0 && t <= 4) || (t >= 6 && t <= 9); }
 // Doors open: a closed one for nothing, a locked one for a key from Lost.
-bool walksInTown(int place, int t) { return walksOnSurface(place, t) || t == kClosedDoor || t == kLockedDoor; }
+bool walksInTown(int place, int t) {
+  return walksOnSurface(place, t) || t == kClosedDoor || t == kLockedDoor;
+}
 
 // The figures that answer "T" in a town.
 bool isFigure(int t) { return (t >= 10 && t <= 14) || (t >= 17 && t <= 22) || t == 24 || t == 25; }
 
 std::string tileWord(int t) {
   switch (t) {
-    case kTrees: return "trees";
-    case kDungeonGate: return "a dungeon entrance";
-    case kGrass: return "grass";
-    case kWater: return "water";
-    case kVillage: return "a village";
-    case kTown: return "a town";
-    case kCastle: return "a castle";
-    case kWall: return "wall";
-    default: return "TileCode " + std::to_string(t);
+    case kTrees:
+      return "trees";
+    case kDungeonGate:
+      return "a dungeon entrance";
+    case kGrass:
+      return "grass";
+    case kWater:
+      return "water";
+    case kVillage:
+      return "a village";
+    case kTown:
+      return "a town";
+    case kCastle:
+      return "a castle";
+    case kWall:
+      return "wall";
+    default:
+      return "TileCode " + std::to_string(t);
   }
 }
 
@@ -85,14 +107,17 @@ std::string tileWord(int t) {
 // Where a fault lies.
 
 std::string at(int place, int x, int y) {
-  return "place " + std::to_string(place) + " (" + std::to_string(x) + ", " + std::to_string(y) + "): ";
+  return "place " + std::to_string(place) + " (" + std::to_string(x) + ", " + std::to_string(y) +
+         "): ";
 }
 std::string atPlace(int place) { return "place " + std::to_string(place) + ": "; }
 std::string atLevel(int place, int level, int x, int y) {
-  return "place " + std::to_string(place) + ", level " + std::to_string(level) + " (" + std::to_string(x) + ", " +
-         std::to_string(y) + "): ";
+  return "place " + std::to_string(place) + ", level " + std::to_string(level) + " (" +
+         std::to_string(x) + ", " + std::to_string(y) + "): ";
 }
-std::string squareText(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string squareText(int x, int y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
 
 const char* placeName(int place) {
   if (place >= 1 && place <= 15) return PlaceTable[place].name;
@@ -148,7 +173,9 @@ void spread(Marks& seen, const std::vector<Square>& starts, StepRule step) {
   }
 }
 
-bool marked(const Marks& m, int x, int y) { return inside(x, y) && m[static_cast<std::size_t>(index100(x, y))]; }
+bool marked(const Marks& m, int x, int y) {
+  return inside(x, y) && m[static_cast<std::size_t>(index100(x, y))];
+}
 
 bool besideMarked(const Marks& m, int x, int y) {
   return marked(m, x + 1, y) || marked(m, x - 1, y) || marked(m, x, y + 1) || marked(m, x, y - 1);
@@ -172,7 +199,6 @@ int entranceTile(int place) {
   return kDungeonGate;
 }
 
-
 bool hasShipwright(const TownFile& t);
 
 struct WorldReach {
@@ -187,12 +213,15 @@ WorldReach reachWorld(const GameContent& content, MapBuffer world, bool passageO
   if (passageOpen) world[static_cast<std::size_t>(index100(kPassage.x, kPassage.y))] = kGrass;
   WorldReach r;
   r.foot.assign(kSide * kSide, 0);
-  auto onFoot = [&](int x, int y) { return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked; };
+  auto onFoot = [&](int x, int y) {
+    return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked;
+  };
   spread(r.foot, {kStart}, onFoot);
   Marks sea(kSide * kSide, 0);
   for (bool changed = true; changed;) {
     changed = false;
-    if (marked(r.foot, kAnastasisSquare.x, kAnastasisSquare.y) && !marked(r.foot, kYashabSquare.x, kYashabSquare.y) &&
+    if (marked(r.foot, kAnastasisSquare.x, kAnastasisSquare.y) &&
+        !marked(r.foot, kYashabSquare.x, kYashabSquare.y) &&
         walksOnSurface(kWorldMap, cell(world, kYashabSquare.x, kYashabSquare.y))) {
       spread(r.foot, {kYashabSquare}, onFoot);
       changed = true;
@@ -209,13 +238,15 @@ WorldReach reachWorld(const GameContent& content, MapBuffer world, bool passageO
       launches.push_back({fx, fy});
     }
     if (launches.empty()) continue;
-    spread(sea, launches, [&](int x, int y) { return cell(world, x, y) == kWater ? Step::Open : Step::Blocked; });
+    spread(sea, launches,
+           [&](int x, int y) { return cell(world, x, y) == kWater ? Step::Open : Step::Blocked; });
     std::vector<Square> landings;
     for (int y = 0; y < kSide; ++y) {
       for (int x = 0; x < kSide; ++x) {
         if (marked(r.foot, x, y) || !walksOnSurface(kWorldMap, cell(world, x, y))) continue;
-        const bool shore = marked(sea, (x + 1) % kSide, y) || marked(sea, (x + kSide - 1) % kSide, y) ||
-                           marked(sea, x, (y + 1) % kSide) || marked(sea, x, (y + kSide - 1) % kSide);
+        const bool shore =
+            marked(sea, (x + 1) % kSide, y) || marked(sea, (x + kSide - 1) % kSide, y) ||
+            marked(sea, x, (y + 1) % kSide) || marked(sea, x, (y + kSide - 1) % kSide);
         if (shore) landings.push_back({x, y});
       }
     }
@@ -232,8 +263,8 @@ WorldReach reachWorld(const GameContent& content, MapBuffer world, bool passageO
 
 struct ServiceSquare {
   const char* name;
-  int xEntry;               // PlaceData entry of its column; the row follows
-  std::vector<int> texts;   // PlaceTexts it speaks
+  int xEntry;              // PlaceData entry of its column; the row follows
+  std::vector<int> texts;  // PlaceTexts it speaks
   std::vector<const char*> textNames;
   std::vector<int> numbers;  // its other PlaceData entries (prices, fees, the bed...)
 };
@@ -246,8 +277,16 @@ const std::vector<ServiceSquare>& services() {
       {"the armourer", 26, {}, {}, {28, 30, 32, 34}},
       {"the inn", 36, {6, 7, 8, 9}, {"offer", "declined", "poor", "accepted"}, {38, 39, 40, 41}},
       {"the temple", 42, {10, 11, 12, 13}, {"greeting", "accepted", "none", "poor"}, {44, 45}},
-      {"the seer", 96, {48, 49, 50, 51, 52}, {"greeting", "declined", "poor", "weak", "answers"}, {98, 99}},
-      {"the shipwright", 46, {14, 15, 18, 19}, {"done", "poor", "other", "greeting"}, {48, 49, 50, 51}},
+      {"the seer",
+       96,
+       {48, 49, 50, 51, 52},
+       {"greeting", "declined", "poor", "weak", "answers"},
+       {98, 99}},
+      {"the shipwright",
+       46,
+       {14, 15, 18, 19},
+       {"done", "poor", "other", "greeting"},
+       {48, 49, 50, 51}},
       {"the general store", 52, {20, 21, 23, 27}, {"greeting", "sold", "poor", "other"}, {54, 55}},
   };
   return list;
@@ -324,8 +363,8 @@ bool TownCheck::checkFrame() {
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
     if (pd(i) < 0 || pd(i) > 99) {
-      fault("edge " + std::to_string(i) + " (PlaceData " + std::to_string(i) + ") is " + std::to_string(pd(i)) +
-            ", outside the map's 0..99: that way never leads out");
+      fault("edge " + std::to_string(i) + " (PlaceData " + std::to_string(i) + ") is " +
+            std::to_string(pd(i)) + ", outside the map's 0..99: that way never leads out");
     }
   }
   const int ax = town_.arrivalX, ay = town_.arrivalY;
@@ -338,10 +377,12 @@ bool TownCheck::checkFrame() {
     ok = false;
   }
   if (!walksInTown(place_, cell(map_, ax, ay))) {
-    fault(ax, ay, "the adventurer arrives on " + tileWord(cell(map_, ax, ay)) + ", where no one can stand");
+    fault(ax, ay,
+          "the adventurer arrives on " + tileWord(cell(map_, ax, ay)) + ", where no one can stand");
     ok = false;
   }
-  if (pt(0).empty() || pt(1).empty()) fault("the idle chatter (PlaceTexts 0 and 1) must both be written");
+  if (pt(0).empty() || pt(1).empty())
+    fault("the idle chatter (PlaceTexts 0 and 1) must both be written");
   return ok;
 }
 
@@ -378,34 +419,41 @@ void TownCheck::checkInhabitants() {
       continue;
     }
     if (!isFigure(m.glyph)) {
-      fault(m.x, m.y, who + " is drawn as TileCode " + std::to_string(m.glyph) + ", which is no figure");
+      fault(m.x, m.y,
+            who + " is drawn as TileCode " + std::to_string(m.glyph) + ", which is no figure");
     }
     // The map may hold the ground under a townsperson or the townsperson
     // himself (the game draws him there on arrival either way).
     const int drawn = cell(map_, m.x, m.y);
     if (drawn == m.glyph && drawn != m.underTile) {
-      const bool ground = m.glyph == 21 ? m.underTile == kWater : (m.underTile < 4 || m.underTile == kCobblestone);
+      const bool ground =
+          m.glyph == 21 ? m.underTile == kWater : (m.underTile < 4 || m.underTile == kCobblestone);
       if (!ground) {
-        fault(m.x, m.y, who + " remembers TileCode " + std::to_string(m.underTile) +
-                            " underfoot, where no townsperson walks; he would leave it behind him");
+        fault(m.x, m.y,
+              who + " remembers TileCode " + std::to_string(m.underTile) +
+                  " underfoot, where no townsperson walks; he would leave it behind him");
       }
     } else if (drawn != m.underTile) {
-      fault(m.x, m.y, who + " remembers TileCode " + std::to_string(m.underTile) + " underfoot, but the map holds " +
-                          std::to_string(drawn) + " there");
+      fault(m.x, m.y,
+            who + " remembers TileCode " + std::to_string(m.underTile) +
+                " underfoot, but the map holds " + std::to_string(drawn) + " there");
     }
-    if (m.x == town_.arrivalX && m.y == town_.arrivalY) fault(m.x, m.y, who + " stands where the adventurer arrives");
+    if (m.x == town_.arrivalX && m.y == town_.arrivalY)
+      fault(m.x, m.y, who + " stands where the adventurer arrives");
     for (int o = 0; o < s; ++o) {
       const MonsterSlot& other = inhabitant(town_, o);
       if (other.used() && other.x == m.x && other.y == m.y) {
-        fault(m.x, m.y, who + " and townsperson " + std::to_string(o) + " stand on the same square");
+        fault(m.x, m.y,
+              who + " and townsperson " + std::to_string(o) + " stand on the same square");
       }
     }
     if (place_ == 1 && m.glyph >= 14 && m.glyph <= 22) {
       // In Vemar such figures are met with "- NO ONE THERE -" after whatever they say.
       for (int k = 0; k < 20; ++k) {
         if (pd(56 + 2 * k) <= 0 && -pd(56 + 2 * k) == s && !pt(28 + k).empty()) {
-          fault(m.x, m.y, who + " speaks as speaker " + std::to_string(k) + " but is drawn as TileCode " +
-                              std::to_string(m.glyph) + ", which Vemar answers with \"- NO ONE THERE -\"");
+          fault(m.x, m.y,
+                who + " speaks as speaker " + std::to_string(k) + " but is drawn as TileCode " +
+                    std::to_string(m.glyph) + ", which Vemar answers with \"- NO ONE THERE -\"");
         }
       }
     }
@@ -439,7 +487,9 @@ void TownCheck::checkServices() {
     const std::string name = s.name;
     if (!keepsService(town_, s)) {
       if (walker ? walkerAddressable(-x) : addressable(x, y)) {
-        fault(x, y, name + " has no texts and no prices, but can be addressed: its exchange would be empty");
+        fault(x, y,
+              name +
+                  " has no texts and no prices, but can be addressed: its exchange would be empty");
       }
       continue;
     }
@@ -449,21 +499,26 @@ void TownCheck::checkServices() {
         fault(name + " walks as townsperson " + std::to_string(row) + ", who does not exist");
       } else if (!walkerAddressable(row)) {
         const MonsterSlot& m = inhabitant(town_, row);
-        fault(m.x, m.y, name + " (townsperson " + std::to_string(row) + ") never comes where the adventurer can speak to him");
+        fault(m.x, m.y,
+              name + " (townsperson " + std::to_string(row) +
+                  ") never comes where the adventurer can speak to him");
       }
     } else if (!inside(x, y)) {
       fault(name + "'s square " + squareText(x, y) + " lies outside the map");
       continue;
     } else if (!addressable(x, y)) {
-      fault(x, y, name + " cannot be addressed: no square beside it can be reached from the arrival");
+      fault(x, y,
+            name + " cannot be addressed: no square beside it can be reached from the arrival");
     }
     for (std::size_t i = 0; i < s.texts.size(); ++i) {
       if (pt(s.texts[i]).empty()) {
-        fault(name + " keeps shop but its text '" + s.textNames[i] + "' (PlaceTexts " + std::to_string(s.texts[i]) +
-              ") is empty");
+        fault(name + " keeps shop but its text '" + s.textNames[i] + "' (PlaceTexts " +
+              std::to_string(s.texts[i]) + ") is empty");
       }
     }
-    if (s.xEntry == 4 && pd(6) < 1) fault(name + " sells food at " + std::to_string(pd(6)) + " gold; the price must be 1 or more");
+    if (s.xEntry == 4 && pd(6) < 1)
+      fault(name + " sells food at " + std::to_string(pd(6)) +
+            " gold; the price must be 1 or more");
     if (s.xEntry == 8 || s.xEntry == 26) {
       const bool smith = s.xEntry == 8;
       const int items = smith ? 8 : 4;
@@ -475,7 +530,8 @@ void TownCheck::checkServices() {
         if (buy > 0) {
           ++traded;
           if (sell < 0 || sell >= buy) {
-            fault(name + " buys " + item + " back for " + std::to_string(sell) + " but sells it for " + std::to_string(buy) +
+            fault(name + " buys " + item + " back for " + std::to_string(sell) +
+                  " but sells it for " + std::to_string(buy) +
                   ": the buying-back price must be below the selling price");
           }
         }
@@ -484,16 +540,26 @@ void TownCheck::checkServices() {
     }
     if (s.xEntry == 36) {
       if (pd(38) < 0) fault(name + " asks " + std::to_string(pd(38)) + " gold for a night");
-      if (pd(39) < 1) fault(name + "'s night heals 0..(PlaceData 39 - 1) hit points; PlaceData 39 must be 1 or more");
+      if (pd(39) < 1)
+        fault(name +
+              "'s night heals 0..(PlaceData 39 - 1) hit points; PlaceData 39 must be 1 or more");
       const int bx = pd(40), by = pd(41);
-      if (!canStand(bx, by)) fault(bx, by, "the inn's bed is not a square the adventurer can stand on and walk away from");
+      if (!canStand(bx, by))
+        fault(bx, by,
+              "the inn's bed is not a square the adventurer can stand on and walk away from");
     }
     if (s.xEntry == 42) {
-      if (pd(44) < 1) fault(name + " must ask the purse to hold at least the offering (PlaceData 44 is " + std::to_string(pd(44)) + ")");
-      if (pd(45) < 1) fault(name + " restores " + std::to_string(pd(45)) + " hit points per gold piece; it must be 1 or more");
+      if (pd(44) < 1)
+        fault(name + " must ask the purse to hold at least the offering (PlaceData 44 is " +
+              std::to_string(pd(44)) + ")");
+      if (pd(45) < 1)
+        fault(name + " restores " + std::to_string(pd(45)) +
+              " hit points per gold piece; it must be 1 or more");
     }
     if (s.xEntry == 46) {
-      if (pd(48) < 1 || pd(49) < 1) fault(name + "'s prices must be 1 or more (rent " + std::to_string(pd(48)) + ", buy " + std::to_string(pd(49)) + ")");
+      if (pd(48) < 1 || pd(49) < 1)
+        fault(name + "'s prices must be 1 or more (rent " + std::to_string(pd(48)) + ", buy " +
+              std::to_string(pd(49)) + ")");
       if (pd(48) > pd(49)) fault(name + " rents a frigate for more than he sells one");
     }
     if (s.xEntry == 52) {
@@ -503,17 +569,20 @@ void TownCheck::checkServices() {
     if (s.xEntry == 96) {
       if (pd(98) < 0 || pd(99) < 0) fault(name + "'s fee may not be below 0");
       const std::string& answers = pt(52);
-      if (!answers.empty() && answers.back() != '|') fault(name + "'s answers (PlaceTexts 52) must close every entry with \"|\"");
+      if (!answers.empty() && answers.back() != '|')
+        fault(name + "'s answers (PlaceTexts 52) must close every entry with \"|\"");
     }
   }
   if (place_ == 9 && !addressable(kHealerSquare.x, kHealerSquare.y)) {
-    fault(kHealerSquare.x, kHealerSquare.y, "the healer of Coel cannot be addressed: no square beside it can be reached");
+    fault(kHealerSquare.x, kHealerSquare.y,
+          "the healer of Coel cannot be addressed: no square beside it can be reached");
   }
 }
 
 void TownCheck::checkKeywordText(int k) {
   const std::string& t = pt(28 + k);
-  const std::string who = "speaker " + std::to_string(k) + "'s keyword text (PlaceTexts " + std::to_string(28 + k) + ")";
+  const std::string who = "speaker " + std::to_string(k) + "'s keyword text (PlaceTexts " +
+                          std::to_string(28 + k) + ")";
   const std::size_t bar = t.find('|');
   if (bar == std::string::npos) {
     fault(who + " has no entries: each is \"|\", a keyword in capitals and its answer");
@@ -525,7 +594,8 @@ void TownCheck::checkKeywordText(int k) {
     const std::size_t q = t.find('|', p);
     const std::string entry = t.substr(p, q == std::string::npos ? std::string::npos : q - p);
     if (entry.empty() || !std::isupper(static_cast<unsigned char>(entry[0]))) {
-      fault(who + " has an entry that does not begin with a keyword in capitals: \"" + entry.substr(0, 30) + "\"");
+      fault(who + " has an entry that does not begin with a keyword in capitals: \"" +
+            entry.substr(0, 30) + "\"");
     }
     if (q == std::string::npos) break;
     p = q + 1;
@@ -544,15 +614,21 @@ void TownCheck::checkSpeakers() {
           continue;
         }
         if (!isFigure(cell(map_, e, f))) {
-          fault(e, f, who + " has words but no one is drawn on the square (TileCode " + std::to_string(cell(map_, e, f)) + ")");
+          fault(e, f,
+                who + " has words but no one is drawn on the square (TileCode " +
+                    std::to_string(cell(map_, e, f)) + ")");
         }
-        if (!addressable(e, f)) fault(e, f, who + " cannot be addressed: no square beside it can be reached from the arrival");
+        if (!addressable(e, f))
+          fault(e, f,
+                who + " cannot be addressed: no square beside it can be reached from the arrival");
         if (place_ == 1 && cell(map_, e, f) >= 14 && cell(map_, e, f) <= 22) {
-          fault(e, f, who + " stands on TileCode " + std::to_string(cell(map_, e, f)) +
-                          ", which Vemar answers with \"- NO ONE THERE -\" after the words");
+          fault(e, f,
+                who + " stands on TileCode " + std::to_string(cell(map_, e, f)) +
+                    ", which Vemar answers with \"- NO ONE THERE -\" after the words");
         }
       } else if (addressable(e, f)) {
-        fault(e, f, who + " has no words but can be addressed there: it would answer with an empty line");
+        fault(e, f,
+              who + " has no words but can be addressed there: it would answer with an empty line");
       }
     } else {
       const int row = -e;
@@ -560,14 +636,17 @@ void TownCheck::checkSpeakers() {
         fault(who + " walks as townsperson " + std::to_string(row) + ", who does not exist");
       } else if (used && !walkerAddressable(row)) {
         const MonsterSlot& m = inhabitant(town_, row);
-        fault(m.x, m.y, who + " (townsperson " + std::to_string(row) + ") never comes where the adventurer can speak to him");
+        fault(m.x, m.y,
+              who + " (townsperson " + std::to_string(row) +
+                  ") never comes where the adventurer can speak to him");
       } else if (!used && inhabitant(town_, row).used()) {
         fault(who + " has no words but names townsperson " + std::to_string(row) +
               ", who would answer with an empty line instead of chatting");
       }
     }
     if (used && k < 10 && pt(28 + k).find('|') != std::string::npos) {
-      fault(who + "'s remark (PlaceTexts " + std::to_string(28 + k) + ") holds a \"|\", which would be printed");
+      fault(who + "'s remark (PlaceTexts " + std::to_string(28 + k) +
+            ") holds a \"|\", which would be printed");
     }
     if (used && k >= 10) checkKeywordText(k);
   }
@@ -587,13 +666,15 @@ void TownCheck::checkSquareSharing() {
   if (place_ == 9) claims.push_back({"the healer", kHealerSquare.x, kHealerSquare.y});
   for (int k = 0; k < 20; ++k) {
     const int e = pd(56 + 2 * k);
-    if (e > 0 && !pt(28 + k).empty()) claims.push_back({"speaker " + std::to_string(k), e, pd(57 + 2 * k)});
+    if (e > 0 && !pt(28 + k).empty())
+      claims.push_back({"speaker " + std::to_string(k), e, pd(57 + 2 * k)});
   }
   for (std::size_t i = 0; i < claims.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (claims[i].x == claims[j].x && claims[i].y == claims[j].y) {
-        fault(claims[i].x, claims[i].y, claims[j].who + " and " + claims[i].who + " share the square; " + claims[i].who +
-                                            " is never heard");
+        fault(claims[i].x, claims[i].y,
+              claims[j].who + " and " + claims[i].who + " share the square; " + claims[i].who +
+                  " is never heard");
       }
     }
   }
@@ -608,11 +689,13 @@ void TownCheck::checkPlaceRules() {
   };
   switch (place_) {
     case 1:
-      if (fixedSpeakerAt(50, 11, 10, 19) < 0) fault(50, 11, "the king of Vemar must stand here with a keyword text (a speaker 10..19)");
+      if (fixedSpeakerAt(50, 11, 10, 19) < 0)
+        fault(50, 11, "the king of Vemar must stand here with a keyword text (a speaker 10..19)");
       if (!inhabitant(town_, 7).used()) {
         fault("the castle cook (townsperson 7) is missing");
       } else if (!walkerAddressable(7)) {
-        fault(inhabitant(town_, 7).x, inhabitant(town_, 7).y, "the castle cook (townsperson 7) cannot be spoken to");
+        fault(inhabitant(town_, 7).x, inhabitant(town_, 7).y,
+              "the castle cook (townsperson 7) cannot be spoken to");
       }
       break;
     case 2: {
@@ -624,15 +707,21 @@ void TownCheck::checkPlaceRules() {
       // adventurer's name and "I have been expecting thee.|", and then its
       // last 278 characters, which must begin with an entry.
       if (t.empty()) {
-        fault("speaker 13 (PlaceTexts 41), whom the game greets with the adventurer's name, has no text");
+        fault(
+            "speaker 13 (PlaceTexts 41), whom the game greets with the adventurer's name, has no "
+            "text");
       } else if (t.size() < 8 + 1 + 278) {
         fault("speaker 13's text (PlaceTexts 41) is " + std::to_string(t.size()) +
-              " characters; the greeting splice keeps its first 8 and last 278, so it needs at least 287");
+              " characters; the greeting splice keeps its first 8 and last 278, so it needs at "
+              "least 287");
       } else {
-        if (t.substr(0, 8).find('|') != std::string::npos) fault("speaker 13's text (PlaceTexts 41) has a \"|\" in its first 8 characters");
+        if (t.substr(0, 8).find('|') != std::string::npos)
+          fault("speaker 13's text (PlaceTexts 41) has a \"|\" in its first 8 characters");
         const std::size_t tail = t.size() - 278;
         if (t[tail - 1] != '|' || !std::isupper(static_cast<unsigned char>(t[tail]))) {
-          fault("speaker 13's text (PlaceTexts 41): its last 278 characters must begin with a keyword entry (a \"|\" before them)");
+          fault(
+              "speaker 13's text (PlaceTexts 41): its last 278 characters must begin with a "
+              "keyword entry (a \"|\" before them)");
         }
       }
       break;
@@ -640,35 +729,47 @@ void TownCheck::checkPlaceRules() {
     case 3: {
       const std::string& strong = pt(38);
       if (strong.empty()) {
-        fault("speaker 10 (PlaceTexts 38), who tells of STRONG and STRONGER to the wise, has no text");
+        fault(
+            "speaker 10 (PlaceTexts 38), who tells of STRONG and STRONGER to the wise, has no "
+            "text");
       } else if (strong.find('|') != 48) {
-        fault("speaker 10's greeting (PlaceTexts 38) must be 48 characters before its first \"|\" (the wise hear a clue spliced after 49)");
+        fault(
+            "speaker 10's greeting (PlaceTexts 38) must be 48 characters before its first \"|\" "
+            "(the wise hear a clue spliced after 49)");
       }
-      if (pd(56 + 34) != 22 || pd(57 + 34) != 78) fault(22, 78, "speaker 17 must stand here to reveal the dispelling clue");
+      if (pd(56 + 34) != 22 || pd(57 + 34) != 78)
+        fault(22, 78, "speaker 17 must stand here to reveal the dispelling clue");
       const std::string& clue = pt(45);
       if (clue.empty()) {
         fault("speaker 17 (PlaceTexts 45), who reveals the dispelling clue, has no text");
       } else if (clue.find('|') != 46) {
-        fault("speaker 17's greeting (PlaceTexts 45) must be 46 characters before its first \"|\" (the clue is spliced after 47)");
+        fault(
+            "speaker 17's greeting (PlaceTexts 45) must be 46 characters before its first \"|\" "
+            "(the clue is spliced after 47)");
       }
       break;
     }
     case 4:
-      if (!canStand(18, 84)) fault(18, 84, "the book of TREOWTH is read standing here, but no one can stand here");
+      if (!canStand(18, 84))
+        fault(18, 84, "the book of TREOWTH is read standing here, but no one can stand here");
       break;
     case 6:
       if (!inhabitant(town_, 13).used()) {
         fault("townsperson 13, who sets the dispelling clue going, is missing");
       } else if (!walkerAddressable(13)) {
-        fault(inhabitant(town_, 13).x, inhabitant(town_, 13).y, "townsperson 13 cannot be spoken to");
+        fault(inhabitant(town_, 13).x, inhabitant(town_, 13).y,
+              "townsperson 13 cannot be spoken to");
       }
-      if (!keepsService(town_, services()[7])) fault("Lost must keep the general store (keys and the sextant)");
+      if (!keepsService(town_, services()[7]))
+        fault("Lost must keep the general store (keys and the sextant)");
       break;
     case 8:
       for (int s = 0; s < kRoamingSlots; ++s) {
         const MonsterSlot& m = inhabitant(town_, s);
         if (m.used() && m.y == 16 && m.x >= 22 && m.x <= 35) {
-          fault(m.x, m.y, "townsperson " + std::to_string(s) + " stands where the adventurer's name is written (row 16, 22..35)");
+          fault(m.x, m.y,
+                "townsperson " + std::to_string(s) +
+                    " stands where the adventurer's name is written (row 16, 22..35)");
         }
       }
       if (town_.arrivalY == 16 && town_.arrivalX >= 22 && town_.arrivalX <= 35) {
@@ -677,7 +778,8 @@ void TownCheck::checkPlaceRules() {
       break;
     case 9:
       if (!addressable(9, 51)) fault(9, 51, "the informant cannot be addressed");
-      if (!inhabitant(town_, 3).used()) fault("townsperson 3, whom the informant points out, is missing");
+      if (!inhabitant(town_, 3).used())
+        fault("townsperson 3, whom the informant points out, is missing");
       break;
     case 10:
       if (pt(38).empty()) fault("the alien speaker 10 (PlaceTexts 38) has no text");
@@ -698,7 +800,8 @@ void TownCheck::run() {
   // the ground they stand on.
   for (int r = 0; r < kRoamingSlots; ++r) {
     const MonsterSlot& m = inhabitant(town_, r);
-    if (m.used() && inside(m.x, m.y) && cell(map_, m.x, m.y) == m.glyph) map_[static_cast<std::size_t>(index100(m.x, m.y))] = static_cast<std::uint8_t>(m.underTile);
+    if (m.used() && inside(m.x, m.y) && cell(map_, m.x, m.y) == m.glyph)
+      map_[static_cast<std::size_t>(index100(m.x, m.y))] = static_cast<std::uint8_t>(m.underTile);
   }
   if (!checkFrame()) return;
   computeReach();
@@ -722,7 +825,9 @@ bool levelInUse(const MapBuffer& image, int level) {
   return false;
 }
 
-bool onBorder(int x, int y) { return x == 0 || y == 0 || x == kLevelCols - 1 || y == kLevelRows - 1; }
+bool onBorder(int x, int y) {
+  return x == 0 || y == 0 || x == kLevelCols - 1 || y == kLevelRows - 1;
+}
 
 // The squares of every level reached from the arrival, walking and climbing.
 struct DungeonReach {
@@ -771,12 +876,18 @@ DungeonReach reachDungeon(const MapBuffer& image, int ax, int ay) {
 // "Kehol, Fire, Mysti, Deceit, and Water", they spell EMETH.
 char dungeonLetter(int place) {
   switch (place) {
-    case 11: return 'E';  // Mysti
-    case 12: return 'E';  // Kehol
-    case 13: return 'M';  // of Fire
-    case 14: return 'T';  // Deceit
-    case 15: return 'H';  // of Water
-    default: return 0;
+    case 11:
+      return 'E';  // Mysti
+    case 12:
+      return 'E';  // Kehol
+    case 13:
+      return 'M';  // of Fire
+    case 14:
+      return 'T';  // Deceit
+    case 15:
+      return 'H';  // of Water
+    default:
+      return 0;
   }
 }
 
@@ -800,7 +911,9 @@ int checkLevels(int place, const MapBuffer& image, ContentFaults& faults) {
         const int t = levelCell(image, level, x, y);
         if (!allowedBelow(t)) faults.push_back(atLevel(place, level, x, y) + levelTileFault(t));
         if (onBorder(x, y) && walksBelow(t)) {
-          faults.push_back(atLevel(place, level, x, y) + "the border of a level must be closed (one step more wraps into another row)");
+          faults.push_back(
+              atLevel(place, level, x, y) +
+              "the border of a level must be closed (one step more wraps into another row)");
         }
       }
     }
@@ -824,9 +937,13 @@ const TownFile* GameContent::town(int place) const {
   return t ? &*t : nullptr;
 }
 
-void GameContent::setMap(int place, const MapBuffer& bytes) { maps[static_cast<std::size_t>(place + 1)] = bytes; }
+void GameContent::setMap(int place, const MapBuffer& bytes) {
+  maps[static_cast<std::size_t>(place + 1)] = bytes;
+}
 
-void GameContent::setTown(int place, const TownFile& town) { towns[static_cast<std::size_t>(place)] = town; }
+void GameContent::setTown(int place, const TownFile& town) {
+  towns[static_cast<std::size_t>(place)] = town;
+}
 
 GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
   GameContent content;
@@ -846,7 +963,8 @@ GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
       continue;
     }
     if (bytes.size() < static_cast<std::size_t>(kMapBytes)) {
-      faults.push_back(path + ": " + std::to_string(bytes.size()) + " bytes; a place file holds 10000");
+      faults.push_back(path + ": " + std::to_string(bytes.size()) +
+                       " bytes; a place file holds 10000");
       continue;
     }
     MapBuffer m{};
@@ -861,7 +979,8 @@ GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
       continue;
     }
     if (bytes.size() > static_cast<std::size_t>(kMapBytes)) {
-      faults.push_back(path + ": " + std::to_string(bytes.size()) + " bytes; the game reads at most 10000");
+      faults.push_back(path + ": " + std::to_string(bytes.size()) +
+                       " bytes; the game reads at most 10000");
       continue;
     }
     TownFile town;
@@ -888,14 +1007,17 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
     return;
   }
   const MapBuffer& world = *w;
-  auto fault = [&](int x, int y, const std::string& what) { faults.push_back(at(kWorldMap, x, y) + what); };
+  auto fault = [&](int x, int y, const std::string& what) {
+    faults.push_back(at(kWorldMap, x, y) + what);
+  };
 
   // The entrances, and nothing that looks like one elsewhere.
   for (int p = 1; p <= 15; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y, t = cell(world, x, y);
     if (t != entranceTile(p)) {
-      fault(x, y, "the entrance of " + std::string(PlaceTable[p].name) + " is " + tileWord(t) + ", not " +
-                      tileWord(entranceTile(p)));
+      fault(x, y,
+            "the entrance of " + std::string(PlaceTable[p].name) + " is " + tileWord(t) + ", not " +
+                tileWord(entranceTile(p)));
     }
   }
   for (int y = 0; y < kSide; ++y) {
@@ -903,10 +1025,13 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
       const int t = cell(world, x, y);
       const bool gate = t == kDungeonGate || t == kVillage || t == kTown || t == kCastle;
       bool listed = false;
-      for (int p = 1; p <= 15; ++p) listed = listed || (PlaceTable[p].x == x && PlaceTable[p].y == y);
+      for (int p = 1; p <= 15; ++p)
+        listed = listed || (PlaceTable[p].x == x && PlaceTable[p].y == y);
       if (gate && !listed) fault(x, y, tileWord(t) + " stands where no place has its entrance");
       if ((t >= 10 && t <= 22) || (t >= 24 && t <= 28) || t > kLastLetter) {
-        fault(x, y, "TileCode " + std::to_string(t) + " is drawn into the world map (figures and the frigate come from the game)");
+        fault(x, y,
+              "TileCode " + std::to_string(t) +
+                  " is drawn into the world map (figures and the frigate come from the game)");
       }
     }
   }
@@ -924,7 +1049,9 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
   };
   for (const auto& f : fixedSquares) {
     if (!walksOnSurface(kWorldMap, cell(world, f.s.x, f.s.y))) {
-      fault(f.s.x, f.s.y, std::string(f.what) + " must be walkable, but it is " + tileWord(cell(world, f.s.x, f.s.y)));
+      fault(f.s.x, f.s.y,
+            std::string(f.what) + " must be walkable, but it is " +
+                tileWord(cell(world, f.s.x, f.s.y)));
     }
   }
   for (const int p : {9, 5, 2}) {
@@ -932,12 +1059,14 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
     int trees = 0;
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
-        if ((dx || dy) && cell(world, (x + dx + kSide) % kSide, (y + dy + kSide) % kSide) == kTrees) ++trees;
+        if ((dx || dy) && cell(world, (x + dx + kSide) % kSide, (y + dy + kSide) % kSide) == kTrees)
+          ++trees;
       }
     }
     if (trees < 5) {
-      fault(x, y, std::string(PlaceTable[p].name) + " must stand among trees (only " + std::to_string(trees) +
-                      " of its 8 neighbours are trees)");
+      fault(x, y,
+            std::string(PlaceTable[p].name) + " must stand among trees (only " +
+                std::to_string(trees) + " of its 8 neighbours are trees)");
     }
   }
   if (walksOnSurface(kWorldMap, cell(world, kPassage.x, kPassage.y))) {
@@ -946,14 +1075,21 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
 
   // The walled yard of MAVETH: not walked into, but crossed from where YASHAB lands.
   Marks walked(kSide * kSide, 0);
-  spread(walked, {kStart}, [&](int x, int y) { return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked; });
-  if (marked(walked, kYashabSquare.x, kYashabSquare.y) || marked(walked, kMavethSquare.x, kMavethSquare.y)) {
-    fault(kMavethSquare.x, kMavethSquare.y, "the yard of MAVETH can be walked into; only YASHAB's leap should reach it");
+  spread(walked, {kStart}, [&](int x, int y) {
+    return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked;
+  });
+  if (marked(walked, kYashabSquare.x, kYashabSquare.y) ||
+      marked(walked, kMavethSquare.x, kMavethSquare.y)) {
+    fault(kMavethSquare.x, kMavethSquare.y,
+          "the yard of MAVETH can be walked into; only YASHAB's leap should reach it");
   }
   Marks yard(kSide * kSide, 0);
-  spread(yard, {kYashabSquare}, [&](int x, int y) { return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked; });
+  spread(yard, {kYashabSquare}, [&](int x, int y) {
+    return walksOnSurface(kWorldMap, cell(world, x, y)) ? Step::Open : Step::Blocked;
+  });
   if (!marked(yard, kMavethSquare.x, kMavethSquare.y)) {
-    fault(kMavethSquare.x, kMavethSquare.y, "the square of MAVETH cannot be walked to from (19, 40), where YASHAB lands");
+    fault(kMavethSquare.x, kMavethSquare.y,
+          "the square of MAVETH cannot be walked to from (19, 40), where YASHAB lands");
   }
 
   // Every entrance on foot, by frigate, or (the dungeon of Water) through the passage.
@@ -963,21 +1099,28 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
   for (int p = 1; p <= 15; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y;
     if (p == kWaterDungeon) {
-      if (marked(closed.foot, x, y)) fault(x, y, "the dungeon of Water can be reached without BADAL opening (82, 61)");
-      if (!marked(opened.foot, x, y)) fault(x, y, "the dungeon of Water cannot be reached even with (82, 61) opened");
+      if (marked(closed.foot, x, y))
+        fault(x, y, "the dungeon of Water can be reached without BADAL opening (82, 61)");
+      if (!marked(opened.foot, x, y))
+        fault(x, y, "the dungeon of Water cannot be reached even with (82, 61) opened");
     } else if (!marked(closed.foot, x, y)) {
-      fault(x, y, std::string(PlaceTable[p].name) + " cannot be reached on foot or by a shipwright's frigate from the start");
+      fault(x, y,
+            std::string(PlaceTable[p].name) +
+                " cannot be reached on foot or by a shipwright's frigate from the start");
     }
   }
   if (!marked(closed.foot, kAnastasisSquare.x, kAnastasisSquare.y)) {
-    fault(kAnastasisSquare.x, kAnastasisSquare.y, "the square where YASHAB is cast cannot be reached from the start");
+    fault(kAnastasisSquare.x, kAnastasisSquare.y,
+          "the square where YASHAB is cast cannot be reached from the start");
   }
   bool seaOnly = false;
   for (int p = 1; p <= 15; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y;
     seaOnly = seaOnly || (!marked(walking.foot, x, y) && marked(closed.foot, x, y));
   }
-  if (!seaOnly) faults.push_back(atPlace(kWorldMap) + "no place lies beyond the sea: the frigate is never needed");
+  if (!seaOnly)
+    faults.push_back(atPlace(kWorldMap) +
+                     "no place lies beyond the sea: the frigate is never needed");
 
   // The shipwrights' frigates lie on water that can be walked to.
   for (int p = 1; p <= 10; ++p) {
@@ -986,9 +1129,12 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
     const int fx = t->placeData[50], fy = t->placeData[51];
     const std::string who = std::string("the frigate of ") + PlaceTable[p].name + "'s shipwright";
     if (!inside(fx, fy)) {
-      faults.push_back(atPlace(kWorldMap) + who + " lies at " + squareText(fx, fy) + ", outside the world");
+      faults.push_back(atPlace(kWorldMap) + who + " lies at " + squareText(fx, fy) +
+                       ", outside the world");
     } else if (cell(world, fx, fy) != kWater) {
-      fault(fx, fy, who + " lies on " + tileWord(cell(world, fx, fy)) + ", not water (boarding writes water there)");
+      fault(fx, fy,
+            who + " lies on " + tileWord(cell(world, fx, fy)) +
+                ", not water (boarding writes water there)");
     } else if (!besideMarked(closed.foot, fx, fy)) {
       fault(fx, fy, who + " cannot be boarded: no land beside it can be walked to");
     }
@@ -999,7 +1145,8 @@ void checkTown(const GameContent& content, int place, ContentFaults& faults) {
   const MapBuffer* m = content.map(place);
   const TownFile* t = content.town(place);
   if (m == nullptr || t == nullptr) {
-    faults.push_back(atPlace(place) + std::string(placeName(place)) + " cannot be checked: its map or town file is missing");
+    faults.push_back(atPlace(place) + std::string(placeName(place)) +
+                     " cannot be checked: its map or town file is missing");
     return;
   }
   TownCheck(place, *m, *t, faults).run();
@@ -1013,7 +1160,8 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
   }
   const DungeonStart& start = dungeonStart(place);
   if (levelCell(image, 1, start.x, start.y) != kExit) {
-    faults.push_back(atLevel(place, 1, start.x, start.y) + "the arrival must be the exit, but it is TileCode " +
+    faults.push_back(atLevel(place, 1, start.x, start.y) +
+                     "the arrival must be the exit, but it is TileCode " +
                      std::to_string(levelCell(image, 1, start.x, start.y)));
   }
   const DungeonReach reach = reachDungeon(image, start.x, start.y);
@@ -1029,31 +1177,37 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
         const int t = levelCell(image, level, x, y);
         const bool here = reach.at(level, x, y);
         anyReached = anyReached || here;
-        auto fault = [&](const std::string& what) { faults.push_back(atLevel(place, level, x, y) + what); };
+        auto fault = [&](const std::string& what) {
+          faults.push_back(atLevel(place, level, x, y) + what);
+        };
         if (walksBelow(t)) ++walkable;
         if (t == kGround) ++ground;
         if (t == kLadderDown) {
           if (level == kMostLevels) {
             fault("a ladder down on level 10 leads below the last level");
           } else if (levelCell(image, level + 1, x, y) != kLadderUp) {
-            fault("the ladder down has no ladder up on the same square of level " + std::to_string(level + 1));
+            fault("the ladder down has no ladder up on the same square of level " +
+                  std::to_string(level + 1));
           }
         }
         if (t == kLadderUp) {
           if (level == 1) {
             fault("a ladder up on level 1 leads above the first level");
           } else if (levelCell(image, level - 1, x, y) != kLadderDown) {
-            fault("the ladder up has no ladder down on the same square of level " + std::to_string(level - 1));
+            fault("the ladder up has no ladder down on the same square of level " +
+                  std::to_string(level - 1));
           }
         }
         if (t == kAltar && level != 3 && level != 5 && level != 7 && level != 9) {
-          fault("an altar stands on level " + std::to_string(level) + "; only levels 3, 5, 7 and 9 have an attribute to raise");
+          fault("an altar stands on level " + std::to_string(level) +
+                "; only levels 3, 5, 7 and 9 have an attribute to raise");
         }
-        const bool thing = t == kAltar || t == kChest || t == kFountain || t == kHealingFountain || t == kFoulFountain ||
-                           t == kLadderDown || t == kLadderUp || t == kExit;
+        const bool thing = t == kAltar || t == kChest || t == kFountain || t == kHealingFountain ||
+                           t == kFoulFountain || t == kLadderDown || t == kLadderUp || t == kExit;
         if (thing && !here) {
-          static const char* names[10] = {"fountain", "altar",      "chest",       "",          "healing fountain",
-                                          "",         "foul fountain", "exit",     "ladder up", "ladder down"};
+          static const char* names[10] = {"fountain",         "altar",      "chest",         "",
+                                          "healing fountain", "",           "foul fountain", "exit",
+                                          "ladder up",        "ladder down"};
           fault("the " + std::string(names[t]) + " cannot be reached from the arrival");
         }
         if (here && t == kChest) ++chests;
@@ -1064,32 +1218,38 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
         if (isLetter(t)) {
           ++letters;
           if (letterOf(t) != dungeonLetter(place)) {
-            fault(std::string("the letter ") + letterOf(t) + " stands here, but this dungeon's letter is " +
-                  dungeonLetter(place) + " (Kehol, Fire, Mysti, Deceit and Water spell EMETH)");
+            fault(std::string("the letter ") + letterOf(t) +
+                  " stands here, but this dungeon's letter is " + dungeonLetter(place) +
+                  " (Kehol, Fire, Mysti, Deceit and Water spell EMETH)");
           } else if (!reach.beside(level, x, y)) {
-            fault(std::string("the letter ") + letterOf(t) + " cannot be seen: no square beside it is reached");
+            fault(std::string("the letter ") + letterOf(t) +
+                  " cannot be seen: no square beside it is reached");
           }
         }
       }
     }
     if (!anyReached) {
-      faults.push_back(atPlace(place) + "level " + std::to_string(level) + " cannot be reached from the arrival");
+      faults.push_back(atPlace(place) + "level " + std::to_string(level) +
+                       " cannot be reached from the arrival");
     }
     if (ground * 2 < walkable) {
-      faults.push_back(atPlace(place) + "level " + std::to_string(level) + " has too little Ground (" +
-                       std::to_string(ground) + " of " + std::to_string(walkable) +
-                       " open squares); monsters appear only on Ground");
+      faults.push_back(atPlace(place) + "level " + std::to_string(level) +
+                       " has too little Ground (" + std::to_string(ground) + " of " +
+                       std::to_string(walkable) + " open squares); monsters appear only on Ground");
     }
   }
   if (letters != 1) {
     faults.push_back(atPlace(place) + "the dungeon must show exactly one letter sign (" +
-                     std::string(1, dungeonLetter(place)) + "), it shows " + std::to_string(letters));
+                     std::string(1, dungeonLetter(place)) + "), it shows " +
+                     std::to_string(letters));
   }
   if (chests == 0) faults.push_back(atPlace(place) + "the dungeon has no chest within reach");
   if (water == 0) faults.push_back(atPlace(place) + "the dungeon has no water");
   static const char* kinds[3] = {"plain", "healing", "foul"};
   for (int i = 0; i < 3; ++i) {
-    if (!fountainKinds[i]) faults.push_back(atPlace(place) + "the dungeon has no " + kinds[i] + " fountain within reach");
+    if (!fountainKinds[i])
+      faults.push_back(atPlace(place) + "the dungeon has no " + kinds[i] +
+                       " fountain within reach");
   }
 }
 
@@ -1097,16 +1257,19 @@ void checkSpiritWorld(const MapBuffer& image, ContentFaults& faults) {
   checkLevels(kSpiritWorld, image, faults);
   for (int level = 2; level <= kMostLevels; ++level) {
     if (levelInUse(image, level)) {
-      faults.push_back(atPlace(kSpiritWorld) + "the spirit world has one level, but level " + std::to_string(level) + " is drawn");
+      faults.push_back(atPlace(kSpiritWorld) + "the spirit world has one level, but level " +
+                       std::to_string(level) + " is drawn");
     }
   }
   for (int y = 0; y < kLevelRows; ++y) {
     for (int x = 0; x < kLevelCols; ++x) {
       const int t = levelCell(image, 1, x, y);
       if (t == kAltar || t == kExit || t == kLadderUp || t == kLadderDown) {
-        static const char* why[] = {"an altar (level 1 has no attribute)", "", "", "", "", "", "",
-                                    "an exit (the dead leave only by ANASTASIS)", "a ladder", "a ladder"};
-        faults.push_back(atLevel(kSpiritWorld, 1, x, y) + "the spirit world has no place for " + why[t]);
+        static const char* why[] = {
+            "an altar (level 1 has no attribute)",        "",         "",        "", "", "", "",
+            "an exit (the dead leave only by ANASTASIS)", "a ladder", "a ladder"};
+        faults.push_back(atLevel(kSpiritWorld, 1, x, y) + "the spirit world has no place for " +
+                         why[t]);
       }
     }
   }
@@ -1118,7 +1281,8 @@ void checkSpiritWorld(const MapBuffer& image, ContentFaults& faults) {
   // The arrival is no exit here: walk from it as from any square.
   const DungeonReach reach = reachDungeon(image, start.x, start.y);
   if (!walksBelow(levelCell(image, 1, 13, 5)) || !reach.at(1, 13, 5)) {
-    faults.push_back(atLevel(kSpiritWorld, 1, 13, 5) + "Emara's resting place cannot be walked to from the arrival");
+    faults.push_back(atLevel(kSpiritWorld, 1, 13, 5) +
+                     "Emara's resting place cannot be walked to from the arrival");
   }
 }
 
@@ -1129,7 +1293,9 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
     return;
   }
   const MapBuffer& siege = *s;
-  auto fault = [&](int x, int y, const std::string& what) { faults.push_back(at(kSiegeCastle, x, y) + what); };
+  auto fault = [&](int x, int y, const std::string& what) {
+    faults.push_back(at(kSiegeCastle, x, y) + what);
+  };
   int fire = 0;
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
@@ -1138,7 +1304,9 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
       const bool wizardsSquare = x == SiegeRoster[16].x && y == SiegeRoster[16].y;
       if (wizardsSquare) continue;
       if ((t >= 10 && t <= 14) || (t >= 17 && t <= 22) || (t >= 24 && t <= 28) || t > kLastLetter) {
-        fault(x, y, "TileCode " + std::to_string(t) + " is drawn into the map; the garrison comes from the game");
+        fault(x, y,
+              "TileCode " + std::to_string(t) +
+                  " is drawn into the map; the garrison comes from the game");
       }
     }
   }
@@ -1148,21 +1316,26 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   // on the cobblestone his row remembers.
   const MonsterSlot& theWizard = SiegeRoster[16];
   if (cell(siege, theWizard.x, theWizard.y) != theWizard.glyph) {
-    fault(theWizard.x, theWizard.y, "the Wizard stands here, but the map shows " +
-                                        tileWord(cell(siege, theWizard.x, theWizard.y)) + ", not his figure");
+    fault(theWizard.x, theWizard.y,
+          "the Wizard stands here, but the map shows " +
+              tileWord(cell(siege, theWizard.x, theWizard.y)) + ", not his figure");
   }
   for (int slot = 0; slot < kRoamingSlots; ++slot) {
     const MonsterSlot& m = SiegeRoster[slot];
     if (cell(siege, m.x, m.y) != kCobblestone) {
-      fault(m.x, m.y, std::string(slot == 16 ? "the Wizard" : "a besieger (garrison row " + std::to_string(slot) + ")") +
-                          " stands here, but the square is " + tileWord(cell(siege, m.x, m.y)) + ", not cobblestone");
+      fault(m.x, m.y,
+            std::string(slot == 16 ? "the Wizard"
+                                   : "a besieger (garrison row " + std::to_string(slot) + ")") +
+                " stands here, but the square is " + tileWord(cell(siege, m.x, m.y)) +
+                ", not cobblestone");
     }
   }
   // The Wizard is struck from the row above him.
   const MonsterSlot& wizard = SiegeRoster[16];
   std::vector<Square> doorstep;
   for (int x = wizard.x - 1; x <= wizard.x + 1; ++x) {
-    if (walksOnSurface(kSiegeCastle, cell(siege, x, wizard.y - 1))) doorstep.push_back({x, wizard.y - 1});
+    if (walksOnSurface(kSiegeCastle, cell(siege, x, wizard.y - 1)))
+      doorstep.push_back({x, wizard.y - 1});
   }
   if (doorstep.empty()) {
     fault(wizard.x, wizard.y - 1, "none of the three squares north of the Wizard can be stood on");
@@ -1172,7 +1345,8 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   auto walk = [&](bool throughFire) {
     return [&, throughFire](int x, int y) {
       const int t = cell(siege, x, y);
-      if (!(walksOnSurface(kSiegeCastle, t) || t == kClosedDoor || t == kLockedDoor)) return Step::Blocked;
+      if (!(walksOnSurface(kSiegeCastle, t) || t == kClosedDoor || t == kLockedDoor))
+        return Step::Blocked;
       if (t == kWater && !throughFire) return Step::Blocked;
       return isEdge(x, y) ? Step::Leaves : Step::Open;
     };
@@ -1180,7 +1354,9 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   const TownFile* bramoch = content.town(2);
   const MapBuffer* castle = content.map(2);
   if (bramoch == nullptr || castle == nullptr) {
-    faults.push_back(atPlace(kSiegeCastle) + "Bramoch's map and town file are needed to know where EMETH sets the adventurer down");
+    faults.push_back(
+        atPlace(kSiegeCastle) +
+        "Bramoch's map and town file are needed to know where EMETH sets the adventurer down");
     return;
   }
   // EMETH is cast inside Bramoch and keeps the adventurer's square.
@@ -1196,7 +1372,8 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   if (!reached) {
     fault(arrival.x, arrival.y, "the Wizard cannot be reached from Bramoch's arrival square");
   } else if (!reachedClear) {
-    fault(arrival.x, arrival.y, "the Wizard can be reached from Bramoch's arrival square only through fire");
+    fault(arrival.x, arrival.y,
+          "the Wizard can be reached from Bramoch's arrival square only through fire");
   }
   // Wherever in Bramoch the spell is cast, the adventurer can still reach him.
   Marks toWizard(kSide * kSide, 0);
@@ -1214,13 +1391,16 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
       const bool standsIn = walksOnSurface(kSiegeCastle, t) || t == kClosedDoor || t == kLockedDoor;
       if (!standsIn && besideMarked(toWizard, x, y)) continue;
       if (++stranded <= 5) {
-        fault(x, y, "EMETH cast here in Bramoch leaves the adventurer where the Wizard cannot be reached (" +
-                        tileWord(cell(siege, x, y)) + ")");
+        fault(x, y,
+              "EMETH cast here in Bramoch leaves the adventurer where the Wizard cannot be reached "
+              "(" +
+                  tileWord(cell(siege, x, y)) + ")");
       }
     }
   }
   if (stranded > 5) {
-    faults.push_back(atPlace(kSiegeCastle) + "and " + std::to_string(stranded - 5) + " more squares of Bramoch like these");
+    faults.push_back(atPlace(kSiegeCastle) + "and " + std::to_string(stranded - 5) +
+                     " more squares of Bramoch like these");
   }
 }
 
@@ -1242,7 +1422,9 @@ void checkAltarOfWisdom(const GameContent& content, ContentFaults& faults) {
     }
     if (all) return;
   }
-  faults.push_back("dungeons: none has reachable altars on levels 3, 5, 7 and 9; the altar of Wisdom must be reached");
+  faults.push_back(
+      "dungeons: none has reachable altars on levels 3, 5, 7 and 9; the altar of Wisdom must be "
+      "reached");
 }
 
 void checkTeachings(const GameContent& content, ContentFaults& faults) {
@@ -1261,20 +1443,23 @@ void checkTeachings(const GameContent& content, ContentFaults& faults) {
       // so only its end must be a word's end.
       const std::size_t end = p + word.size();
       const bool endOk = end >= all.size() || !std::isalpha(static_cast<unsigned char>(all[end]));
-      const bool shadowed = !notAfter.empty() && p >= notAfter.size() && all.compare(p - notAfter.size(), notAfter.size(), notAfter) == 0;
+      const bool shadowed = !notAfter.empty() && p >= notAfter.size() &&
+                            all.compare(p - notAfter.size(), notAfter.size(), notAfter) == 0;
       if (endOk && !shadowed) return true;
     }
     return false;
   };
   // SPHAZO and ALETHEIA are taught by texts of the game itself (the wise
   // man's clue and the book), EMETH by the dungeons' letters.
-  static const char* const words[] = {"ZOE",     "DAG ACRON", "EIDO",      "RAAH",   "THERAPENO",
-                                      "HAELAN",  "THANATOS",  "SHALAB THANATOS", "SEQUITU", "NASHAB",
-                                      "HORATOS", "BADAL",     "MAVETH",    "YASHAB", "ANASTASIS", "TREOWTH"};
+  static const char* const words[] = {"ZOE",       "DAG ACRON", "EIDO",      "RAAH",
+                                      "THERAPENO", "HAELAN",    "THANATOS",  "SHALAB THANATOS",
+                                      "SEQUITU",   "NASHAB",    "HORATOS",   "BADAL",
+                                      "MAVETH",    "YASHAB",    "ANASTASIS", "TREOWTH"};
   for (const char* w : words) {
     const std::string word = w;
     if (!spoken(word, word == "THANATOS" ? "SHALAB " : "")) {
-      faults.push_back("towns: no one speaks the word " + word + "; the adventurer could never learn it");
+      faults.push_back("towns: no one speaks the word " + word +
+                       "; the adventurer could never learn it");
     }
   }
 }
@@ -1283,7 +1468,8 @@ ContentFaults checkContent(const GameContent& content) {
   ContentFaults faults;
   checkWorldMap(content, faults);
   for (int place = 1; place <= 10; ++place) {
-    if (content.map(place) != nullptr && content.town(place) != nullptr) checkTown(content, place, faults);
+    if (content.map(place) != nullptr && content.town(place) != nullptr)
+      checkTown(content, place, faults);
   }
   for (int place = 11; place <= 15; ++place) {
     if (const MapBuffer* image = content.map(place)) checkDungeon(place, *image, faults);

@@ -30,7 +30,9 @@ std::string readChoice(Game& g) { return upperCase(g.con.waitKey()); }
 
 namespace {
 
-const std::string& text(const Game& g, int entry) { return g.placeTexts[static_cast<std::size_t>(entry)]; }
+const std::string& text(const Game& g, int entry) {
+  return g.placeTexts[static_cast<std::size_t>(entry)];
+}
 long data(const Game& g, int entry) { return g.placeData[static_cast<std::size_t>(entry)]; }
 
 void addGold(Game& g, long amount) {
@@ -51,11 +53,25 @@ struct Smithy {
   const char* emptyHandedField;
 };
 
-const Smithy kWeaponsmith{8,  8, weaponCount, readiedWeapon, "WEAPON - BUY - SELL", true,
-                          "- NO SUCH WEAPON -", "I do not carry such a weapon.",
-                          "You do not own that weapon.", "HANDS"};
-const Smithy kArmourer{26, 4, armourCount, wornArmour, "ARMOUR - BUY - SELL", false,
-                       "- NO SUCH ARMOUR -", "I do not carry such armour.", "You do not own that.",
+const Smithy kWeaponsmith{8,
+                          8,
+                          weaponCount,
+                          readiedWeapon,
+                          "WEAPON - BUY - SELL",
+                          true,
+                          "- NO SUCH WEAPON -",
+                          "I do not carry such a weapon.",
+                          "You do not own that weapon.",
+                          "HANDS"};
+const Smithy kArmourer{26,
+                       4,
+                       armourCount,
+                       wornArmour,
+                       "ARMOUR - BUY - SELL",
+                       false,
+                       "- NO SUCH ARMOUR -",
+                       "I do not carry such armour.",
+                       "You do not own that.",
                        "SKIN"};
 
 const std::string& itemName(const Game& g, const Smithy& s, int n) {

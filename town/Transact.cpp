@@ -28,7 +28,9 @@ bool isPerson(int tile) {
 // The first service whose square is the target runs its exchange.
 bool runService(Game& g, int x, int y) {
   const auto& d = g.placeData;
-  auto at = [&](int entry) { return d[static_cast<std::size_t>(entry)] == x && d[static_cast<std::size_t>(entry) + 1] == y; };
+  auto at = [&](int entry) {
+    return d[static_cast<std::size_t>(entry)] == x && d[static_cast<std::size_t>(entry) + 1] == y;
+  };
   if (at(4)) return foodCounter(g), true;
   if (at(8)) return weaponsmith(g), true;
   if (at(26)) return armourer(g), true;
@@ -71,11 +73,20 @@ void transact(Game& g) {
     if (key == "ERROR") return;
   } else {
     switch (g.stat(facingOrLight)) {
-      case 0: --y; break;
-      case 1: ++y; break;
-      case 2: ++x; break;
-      case 3: --x; break;
-      default: break;
+      case 0:
+        --y;
+        break;
+      case 1:
+        ++y;
+        break;
+      case 2:
+        ++x;
+        break;
+      case 3:
+        --x;
+        break;
+      default:
+        break;
     }
   }
 

@@ -1,5 +1,3 @@
-#include "world/World.h"
-
 #include <algorithm>
 #include <cctype>
 
@@ -8,6 +6,7 @@
 #include "core/Text.h"
 #include "core/View.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 
@@ -95,8 +94,7 @@ void search(Game& g) {
   const int y = g.stat(posY);
   if (word == "TREOWTH" && g.currentPlace == 4 && x == 18 && y == 84) {
     // The book's words run on into the second line of the window.
-    g.con.print(
-        "The book reads: \"The truth spell        'Aletheia' requires infinite M.P.\"");
+    g.con.print("The book reads: \"The truth spell        'Aletheia' requires infinite M.P.\"");
   } else if (word == "EMARA" && g.currentPlace == kSpiritWorld && x == 13 && y == 5 &&
              g.stat(weaponCount + 9) == 0) {
     g.con.print("-- FOUND EMARA --");

@@ -1,5 +1,3 @@
-#include "world/World.h"
-
 #include <cctype>
 
 #include "core/Game.h"
@@ -8,6 +6,7 @@
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 
@@ -19,12 +18,9 @@ constexpr double kScrollStep = 0.18;  // seconds per character of the speech
 // The king's hall, drawn into the 9 x 7 view: VEMAR over the throne, the
 // king (26) between his guards (24), the adventurer (10) kneeling before him.
 constexpr int kHall[7][9] = {
-    {23, 23, 23, 23, 23, 23, 23, 23, 23},
-    {9, 23, 51, 34, 42, 30, 47, 23, 9},
-    {9, 23, 23, 23, 23, 23, 23, 23, 9},
-    {9, 24, 9, 23, 26, 23, 9, 24, 9},
-    {9, 9, 9, 9, 10, 9, 9, 9, 9},
-    {9, 9, 9, 9, 9, 9, 9, 9, 9},
+    {23, 23, 23, 23, 23, 23, 23, 23, 23}, {9, 23, 51, 34, 42, 30, 47, 23, 9},
+    {9, 23, 23, 23, 23, 23, 23, 23, 9},   {9, 24, 9, 23, 26, 23, 9, 24, 9},
+    {9, 9, 9, 9, 10, 9, 9, 9, 9},         {9, 9, 9, 9, 9, 9, 9, 9, 9},
     {9, 9, 9, 9, 9, 9, 9, 9, 9},
 };
 

@@ -1,5 +1,3 @@
-#include "world/World.h"
-
 #include <cctype>
 
 #include "combat/Combat.h"
@@ -7,6 +5,7 @@
 #include "core/Text.h"
 #include "core/View.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 

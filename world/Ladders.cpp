@@ -1,10 +1,9 @@
-#include "world/World.h"
-
 #include <algorithm>
 
 #include "core/Game.h"
 #include "core/Tiles.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 
@@ -14,19 +13,22 @@ constexpr int kExit = 7;
 constexpr int kLadderUp = 8;
 constexpr int kLadderDown = 9;
 constexpr int kLevels = 10;
-constexpr int kLevelBytes = 800;  // 20 rows of 40
+constexpr int kLevelBytes = 800;   // 20 rows of 40
 constexpr int kBorderBytes = 160;  // rows 20..23: water nobody walks on
 constexpr std::uint8_t kBorderTile = 5;
 constexpr std::uint8_t kBeyond = 32;
 
 std::size_t levelStart(int level) { return static_cast<std::size_t>((level - 1) * kLevelBytes); }
 
-std::size_t storeRow(int level, int slot) { return static_cast<std::size_t>(16 * (level - 1) + slot); }
+std::size_t storeRow(int level, int slot) {
+  return static_cast<std::size_t>(16 * (level - 1) + slot);
+}
 
 // The level being left goes back into the dungeon's image, its monsters
 // into their store.
 void storeLevel(Game& g, int level) {
-  std::copy_n(g.map.begin(), kLevelBytes, g.dungeonImage.begin() + static_cast<std::ptrdiff_t>(levelStart(level)));
+  std::copy_n(g.map.begin(), kLevelBytes,
+              g.dungeonImage.begin() + static_cast<std::ptrdiff_t>(levelStart(level)));
   for (int s = 0; s < kRoamingSlots; ++s) {
     const MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
     auto& row = g.levelMonsterStore[storeRow(level, s)];
@@ -36,7 +38,8 @@ void storeLevel(Game& g, int level) {
 
 // The level arrived at comes out of the image, with the monsters it had.
 void fetchLevel(Game& g, int level) {
-  std::copy_n(g.dungeonImage.begin() + static_cast<std::ptrdiff_t>(levelStart(level)), kLevelBytes, g.map.begin());
+  std::copy_n(g.dungeonImage.begin() + static_cast<std::ptrdiff_t>(levelStart(level)), kLevelBytes,
+              g.map.begin());
   std::fill_n(g.map.begin() + kLevelBytes, kBorderBytes, kBorderTile);
   std::fill(g.map.begin() + kLevelBytes + kBorderBytes, g.map.end(), kBeyond);
   for (int s = 0; s < kRoamingSlots; ++s) {
@@ -88,7 +91,8 @@ void exitDungeon(Game& g) {
     }
     // The world's roaming monsters come back.
     for (int s = 0; s < kRoamingSlots; ++s) {
-      std::swap(g.monsters[static_cast<std::size_t>(s)], g.parkedMonsters[static_cast<std::size_t>(s)]);
+      std::swap(g.monsters[static_cast<std::size_t>(s)],
+                g.parkedMonsters[static_cast<std::size_t>(s)]);
     }
   }
   g.stat(posX) = g.savedWorldX;

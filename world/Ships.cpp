@@ -1,5 +1,3 @@
-#include "world/World.h"
-
 #include <algorithm>
 
 #include "combat/Combat.h"
@@ -8,6 +6,7 @@
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 
@@ -176,7 +175,8 @@ void fireCannon(Game& g) {
   // The target is shown again; a sunk monster stays in sight until the view
   // is next drawn.
   const int glyph = target->glyph;
-  const int colour = (glyph >= 0 && glyph < kTileCodes) ? g.tileColours[static_cast<std::size_t>(glyph)] : 15;
+  const int colour =
+      (glyph >= 0 && glyph < kTileCodes) ? g.tileColours[static_cast<std::size_t>(glyph)] : 15;
   drawViewGlyph(g, glyph, cellX, cellY, colour);
 }
 

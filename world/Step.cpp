@@ -1,9 +1,8 @@
-#include "world/World.h"
-
 #include "core/Game.h"
 #include "core/Places.h"
 #include "core/View.h"
 #include "sound/Sound.h"
+#include "world/World.h"
 
 namespace vemar {
 
@@ -51,9 +50,9 @@ bool mayEnter(const Game& g, int t) {
   const int place = g.currentPlace;
   if (aboard(g)) return t == 5;  // the frigate sails on water only
   if ((t >= 0 && t <= 3) || (t >= 6 && t <= 9)) return true;
-  if (t == 4) return place > 10;  // fountains block the way above ground
+  if (t == 4) return place > 10;                           // fountains block the way above ground
   if (t == 5) return place == 2 || place == kSiegeCastle;  // fire burns but can be crossed
-  if (t == 28) return place == kWorldMap;  // walking onto the frigate to board her
+  if (t == 28) return place == kWorldMap;                  // walking onto the frigate to board her
   return false;
 }
 

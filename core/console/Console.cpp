@@ -453,7 +453,8 @@ struct Console::Impl {
     if (!realKeys.empty()) {
       KeyPress press = realKeys.front();
       realKeys.pop_front();
-      if (quitArmed && press.key == keycode::kEsc && press.numLock) quit(QuitRequested::Why::QuitKey);
+      if (quitArmed && press.key == keycode::kEsc && press.numLock)
+        quit(QuitRequested::Why::QuitKey);
       return press.key;
     }
     if (script.present()) {
@@ -541,8 +542,8 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
     const char* v = std::getenv(name);
     return v ? v : "";
   };
-  std::uint64_t seed = static_cast<std::uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   const std::string seedText = env("VEMAR_SEED");
   if (!seedText.empty()) {
     char* end = nullptr;
@@ -745,7 +746,8 @@ void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
   const int upper = std::max(std::min(y1, y2), 0);
   const int lower = std::min(std::max(y1, y2), kHeight - 1);
   for (int y = upper; y <= lower; ++y)
-    for (int x = left; x <= right; ++x) im.pixels[y * im.width + x] = static_cast<std::uint8_t>(colour & 15);
+    for (int x = left; x <= right; ++x)
+      im.pixels[y * im.width + x] = static_cast<std::uint8_t>(colour & 15);
   im.dirty = true;
 }
 
@@ -769,7 +771,8 @@ void Console::ellipse(int cx, int cy, int radius, int colour, double aspect) {
   if (rx == 0 || ry == 0) {
     // Flattened to a line.
     for (long x = -rx; x <= rx; ++x)
-      for (long y = -ry; y <= ry; ++y) im.setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
+      for (long y = -ry; y <= ry; ++y)
+        im.setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
     return;
   }
   // Midpoint ellipse, in integers: first the flat part, then the steep part.
@@ -990,7 +993,8 @@ void Console::waitClock(double seconds) {
     if (im.backend->monotonic() - began > seconds + 2 / kTicksPerSecond) return;
     // Sleep to the first tick past the target.
     const double wanted = std::floor(target) + 1;
-    const double left = (wanted - (raw + static_cast<double>(days) * kTicksPerDay)) / kTicksPerSecond;
+    const double left =
+        (wanted - (raw + static_cast<double>(days) * kTicksPerDay)) / kTicksPerSecond;
     const double nap = std::max(left, 0.0) + 1e-6;
     im.presentIfDue(nap >= kFrameSeconds);
     im.backend->sleep(im.backend->isHeadless() ? nap : std::min(nap, kLongestNap), false);
@@ -1083,7 +1087,8 @@ std::string resolveProgram(const std::string& program, const std::string& ownDir
   std::size_t start = 0;
   while (start <= dirs.size()) {
     const std::size_t colon = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string::npos) break;

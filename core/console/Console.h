@@ -88,24 +88,24 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   // ---- Display --------------------------------------------------------
-  void setGraphicsMode();           // 320 x 200, 16 colours, 40 x 25 cells; cleared
-  void setTextMode(int columns);    // 40 or 80 columns, 25 rows; cleared
+  void setGraphicsMode();         // 320 x 200, 16 colours, 40 x 25 cells; cleared
+  void setTextMode(int columns);  // 40 or 80 columns, 25 rows; cleared
   ScreenMode mode() const;
-  int columns() const;              // 40 or 80
-  void clearScreen();               // whole screen, cursor home; window kept
+  int columns() const;  // 40 or 80
+  void clearScreen();   // whole screen, cursor home; window kept
   void locate(int row, int column, bool hideCursor = false);
   int cursorRow() const;
   int cursorColumn() const;
-  void setColour(int colour);       // text foreground 0..15
+  void setColour(int colour);  // text foreground 0..15
   int colour() const;
-  void setBackground(int colour);   // recolours the screen background (palette entry 0)
+  void setBackground(int colour);  // recolours the screen background (palette entry 0)
 
   // Text: printed at the cursor in the current colour, wrapping at the
   // right edge of the screen and scrolling inside the text window.
   void print(std::string_view text, End end = End::Line);
   void printNumber(long value, End end = End::Stay);  // " 5 " / "-1 "
   void newLine();
-  static std::string numberText(long value);  // " 5 " / "-1 ": as a number prints
+  static std::string numberText(long value);    // " 5 " / "-1 ": as a number prints
   static std::string numberString(long value);  // " 5" / "-1": a number turned into text
 
   // The text window: printing, scrolling and clearing stay in rows top..bottom.
@@ -113,7 +113,7 @@ class Console {
   void setWholeScreenWindow();
   int windowTop() const;
   int windowBottom() const;
-  void clearTextWindow();           // blanks the window, cursor to its top left
+  void clearTextWindow();  // blanks the window, cursor to its top left
 
   // What a text cell holds (code page 437 code; 32 for an empty cell).
   // Cells keep the last character printed there; pixel drawing leaves them.
@@ -122,7 +122,7 @@ class Console {
 
   // Pixels. Colours 0..15; coordinates outside the screen are clipped.
   void setPixel(int x, int y, int colour);
-  int pixel(int x, int y) const;      // colour index at (x, y)
+  int pixel(int x, int y) const;  // colour index at (x, y)
   void line(int x1, int y1, int x2, int y2, int colour);
   void fillBox(int x1, int y1, int x2, int y2, int colour);
   void ellipse(int cx, int cy, int radius, int colour, double aspect);
@@ -142,8 +142,8 @@ class Console {
   bool saveScreenshot(const std::string& path) const;  // PNG, from indices + palette
 
   // ---- Keyboard -------------------------------------------------------
-  std::string pollKey();                 // at once: "" or one key
-  std::string waitKey();                 // blocks until a key arrives; no echo
+  std::string pollKey();                                  // at once: "" or one key
+  std::string waitKey();                                  // blocks until a key arrives; no echo
   std::optional<std::string> waitKeyFor(double seconds);  // a key, or nothing after `seconds`
   // Prints the prompt and reads a line with echo and Backspace editing;
   // Enter ends it. Leading and trailing blanks are dropped. `maxLength`
@@ -152,15 +152,15 @@ class Console {
   // Reads a whole number after the prompt; a line that is no number is
   // answered with "Redo from start" and asked again.
   long inputNumber(std::string_view prompt);
-  void flushKeys();                      // throws away keys typed ahead
+  void flushKeys();  // throws away keys typed ahead
   // From now on Esc pressed with NumLock on ends the game (QuitRequested)
   // instead of being delivered.
   void armQuitKey(bool armed);
   bool numLock() const;
 
   // ---- Clock ----------------------------------------------------------
-  double secondsSinceMidnight();   // as the PC clock reads it: in steps of one tick
-  long ticks();                    // clock ticks (18.2 a second) since midnight
+  double secondsSinceMidnight();  // as the PC clock reads it: in steps of one tick
+  long ticks();                   // clock ticks (18.2 a second) since midnight
   void sleepSeconds(double seconds);
   // Waits until the clock reads more than (now + seconds), as the game's
   // timing loops do; ends even when the wait spans midnight.
@@ -189,8 +189,8 @@ class Console {
 
   // ---- Command line and processes ------------------------------------
   const std::vector<std::string>& arguments() const;  // without the program name
-  std::string commandLine() const;                   // the arguments joined by single blanks
-  std::string programDirectory() const;              // where this program's executable lies
+  std::string commandLine() const;                    // the arguments joined by single blanks
+  std::string programDirectory() const;               // where this program's executable lies
   // Starts `program` with `args` (an argument vector; never a shell) and
   // waits for it to return. False when it could not be run.
   bool runProgram(const std::string& program, const std::vector<std::string>& args);

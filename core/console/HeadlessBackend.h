@@ -23,7 +23,9 @@ class HeadlessBackend : public Backend {
   double monotonic() override { return elapsed_; }
   void sleep(double seconds, bool wakeOnInput) override;
   void idlePoll() override;
-  void startTone(double hertz, double seconds) override { sounded_.push_back({hertz, seconds, elapsed_}); }
+  void startTone(double hertz, double seconds) override {
+    sounded_.push_back({hertz, seconds, elapsed_});
+  }
 
   // Sets what the clock reads now (seconds since midnight); time since the
   // start keeps counting on. For trying out the midnight rule.

@@ -105,7 +105,8 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text, const std::string&
     } else {
       const std::string key = namedKey(name);
       if (key.empty())
-        throw KeyScriptError(where(text, i, source) + "unknown key name <" + std::string(raw) + ">");
+        throw KeyScriptError(where(text, i, source) + "unknown key name <" + std::string(raw) +
+                             ">");
       items.push_back({ScriptItem::Kind::Key, key, 0, i});
     }
     i = close + 1;

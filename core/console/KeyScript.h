@@ -17,9 +17,9 @@ namespace vemar {
 struct ScriptItem {
   enum class Kind { Key, Wait, NumLock };
   Kind kind;
-  std::string key;       // the key, for Kind::Key
-  double seconds = 0;    // the pause, for Kind::Wait
-  std::size_t offset;    // byte offset of the item in the script
+  std::string key;     // the key, for Kind::Key
+  double seconds = 0;  // the pause, for Kind::Wait
+  std::size_t offset;  // byte offset of the item in the script
 };
 
 // A script that cannot be read: the message names the source, the line and

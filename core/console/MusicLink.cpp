@@ -72,7 +72,7 @@ std::unique_ptr<MusicLink> openMusicLink(bool headless) {
 std::string musicServiceDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') {
-    struct stat st{};
+    struct stat st {};
     if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == me())
       return std::string(runtime) + "/vemar-music";
   }
@@ -80,7 +80,7 @@ std::string musicServiceDirectory() {
 }
 
 bool checkMusicServiceDirectory(const std::string& dir, bool create, std::string& error) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(dir.c_str(), &st) != 0) {
     if (errno != ENOENT || !create) {
       error = dir + ": " + std::strerror(errno);

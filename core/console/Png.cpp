@@ -58,7 +58,8 @@ bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
     }
     picture.colours.reserve(count);
     for (std::uint8_t index : picture.indices)
-      picture.colours.push_back({colourMap[3 * index], colourMap[3 * index + 1], colourMap[3 * index + 2]});
+      picture.colours.push_back(
+          {colourMap[3 * index], colourMap[3 * index + 1], colourMap[3 * index + 2]});
     return true;
   }
   image.format = PNG_FORMAT_RGB;
@@ -69,7 +70,8 @@ bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
     return false;
   }
   picture.colours.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) picture.colours.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+  for (std::size_t i = 0; i < count; ++i)
+    picture.colours.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
   return true;
 }
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <thread>
@@ -165,7 +165,8 @@ class QuietErrors {
 unsigned char fromUnicode(char32_t u) {
   if (u >= 32 && u < 127) return static_cast<unsigned char>(u);
   for (int code = 128; code < 256; ++code)
-    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u) return static_cast<unsigned char>(code);
+    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u)
+      return static_cast<unsigned char>(code);
   return 0;
 }
 
@@ -196,33 +197,55 @@ std::vector<char32_t> decodeUtf8(const char* text) {
 // The extended key (scan code) of a key that types no character.
 int extendedScanCode(SDL_Keycode key, SDL_Scancode scan, bool numLock) {
   switch (key) {
-    case SDLK_UP: return 72;
-    case SDLK_DOWN: return 80;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_HOME: return 71;
-    case SDLK_END: return 79;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: break;
+    case SDLK_UP:
+      return 72;
+    case SDLK_DOWN:
+      return 80;
+    case SDLK_LEFT:
+      return 75;
+    case SDLK_RIGHT:
+      return 77;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_END:
+      return 79;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    default:
+      break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + (key - SDLK_F1);
   if (!numLock) {
     // The keypad's second meaning: its arrows and the keys around them.
     switch (scan) {
-      case SDL_SCANCODE_KP_8: return 72;
-      case SDL_SCANCODE_KP_2: return 80;
-      case SDL_SCANCODE_KP_4: return 75;
-      case SDL_SCANCODE_KP_6: return 77;
-      case SDL_SCANCODE_KP_7: return 71;
-      case SDL_SCANCODE_KP_1: return 79;
-      case SDL_SCANCODE_KP_9: return 73;
-      case SDL_SCANCODE_KP_3: return 81;
-      case SDL_SCANCODE_KP_0: return 82;
-      case SDL_SCANCODE_KP_PERIOD: return 83;
-      default: break;
+      case SDL_SCANCODE_KP_8:
+        return 72;
+      case SDL_SCANCODE_KP_2:
+        return 80;
+      case SDL_SCANCODE_KP_4:
+        return 75;
+      case SDL_SCANCODE_KP_6:
+        return 77;
+      case SDL_SCANCODE_KP_7:
+        return 71;
+      case SDL_SCANCODE_KP_1:
+        return 79;
+      case SDL_SCANCODE_KP_9:
+        return 73;
+      case SDL_SCANCODE_KP_3:
+        return 81;
+      case SDL_SCANCODE_KP_0:
+        return 82;
+      case SDL_SCANCODE_KP_PERIOD:
+        return 83;
+      default:
+        break;
     }
   }
   return 0;
@@ -273,7 +296,9 @@ class SdlBackend : public Backend {
       sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && audio_.open(&speaker_, audioError);
       if (!sound && audioError.empty()) audioError = SDL_GetError();
     }
-    if (!sound) std::cerr << program << ": no sound (" << audioError << "), playing on in silence" << std::endl;
+    if (!sound)
+      std::cerr << program << ": no sound (" << audioError << "), playing on in silence"
+                << std::endl;
     return true;
   }
 
@@ -319,11 +344,13 @@ class SdlBackend : public Backend {
     localtime_r(&t, &local);
     const double fraction =
         std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+           std::clamp(fraction, 0.0, 0.999999);
   }
 
   double monotonic() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   }
 
   void sleep(double seconds, bool wakeOnInput) override {
@@ -395,7 +422,8 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT:
         for (char32_t u : decodeUtf8(event.text.text)) {
           const unsigned char code = fromUnicode(u);
-          if (code != 0) pending_.push_back({std::string(1, static_cast<char>(code)), numLockNow()});
+          if (code != 0)
+            pending_.push_back({std::string(1, static_cast<char>(code)), numLockNow()});
         }
         break;
       case SDL_KEYDOWN:
@@ -419,10 +447,18 @@ class SdlBackend : public Backend {
     std::string key;
     switch (sym.sym) {
       case SDLK_RETURN:
-      case SDLK_KP_ENTER: key = keycode::kEnter; break;
-      case SDLK_BACKSPACE: key = keycode::kBackspace; break;
-      case SDLK_ESCAPE: key = keycode::kEsc; break;
-      case SDLK_TAB: key = keycode::kTab; break;
+      case SDLK_KP_ENTER:
+        key = keycode::kEnter;
+        break;
+      case SDLK_BACKSPACE:
+        key = keycode::kBackspace;
+        break;
+      case SDLK_ESCAPE:
+        key = keycode::kEsc;
+        break;
+      case SDLK_TAB:
+        key = keycode::kTab;
+        break;
       default: {
         const int scan = extendedScanCode(sym.sym, sym.scancode, numLock);
         if (scan != 0) {
@@ -443,14 +479,16 @@ class SdlBackend : public Backend {
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outWidth, &outHeight);
     const int scale = std::max(1, std::min(outWidth / kLogicalWidth, outHeight / kLogicalHeight));
-    const int sharpWidth = pictureWidth_ * std::max(1, (kLogicalWidth * scale + pictureWidth_ - 1) / pictureWidth_);
+    const int sharpWidth =
+        pictureWidth_ * std::max(1, (kLogicalWidth * scale + pictureWidth_ - 1) / pictureWidth_);
     const int sharpHeight =
-        pictureHeight_ * std::max(1, (kLogicalHeight * scale + pictureHeight_ - 1) / pictureHeight_);
+        pictureHeight_ *
+        std::max(1, (kLogicalHeight * scale + pictureHeight_ - 1) / pictureHeight_);
     SDL_Texture* shown = picture_.get();
     if (SDL_RenderTargetSupported(renderer_.get())) {
       if (!sharp_ || sharpWidth_ != sharpWidth || sharpHeight_ != sharpHeight) {
-        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       sharpWidth, sharpHeight));
+        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, sharpWidth, sharpHeight));
         if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
         sharpWidth_ = sharpWidth;
         sharpHeight_ = sharpHeight;

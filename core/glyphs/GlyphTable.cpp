@@ -14,7 +14,8 @@ std::uint16_t GlyphTable::row(int record, int r) const {
 }
 
 void GlyphTable::exchange(int a, int b) {
-  std::swap_ranges(bytes.begin() + a * kGlyphRecordBytes, bytes.begin() + (a + 1) * kGlyphRecordBytes,
+  std::swap_ranges(bytes.begin() + a * kGlyphRecordBytes,
+                   bytes.begin() + (a + 1) * kGlyphRecordBytes,
                    bytes.begin() + b * kGlyphRecordBytes);
 }
 
@@ -26,8 +27,8 @@ bool parseGlyphFile(const std::string& bytes, GlyphTable& table, std::string& er
   const std::size_t length = static_cast<std::uint8_t>(bytes[5]) |
                              (static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[6])) << 8);
   if (bytes.size() < 7 + length) {
-    error = "the header promises " + std::to_string(length) + " bytes of glyphs but the file holds " +
-            std::to_string(bytes.size() - 7);
+    error = "the header promises " + std::to_string(length) +
+            " bytes of glyphs but the file holds " + std::to_string(bytes.size() - 7);
     return false;
   }
   if (length > static_cast<std::size_t>(kGlyphTableBytes)) {
@@ -65,7 +66,7 @@ std::string glyphFileImage(const GlyphTable& table) {
   out.push_back(static_cast<char>(0xFD));  // the marker byte of a memory image
   out.push_back(0);                        // segment, never read
   out.push_back(0);
-  out.push_back(0);                        // offset, never read
+  out.push_back(0);  // offset, never read
   out.push_back(0);
   out.push_back(static_cast<char>(kGlyphTableBytes & 0xFF));
   out.push_back(static_cast<char>(kGlyphTableBytes >> 8));

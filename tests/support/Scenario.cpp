@@ -35,7 +35,9 @@ Scenario::~Scenario() {
   if (!std::getenv("VEMAR_KEEP_SCENARIO")) fs::remove_all(dir, ec);
 }
 
-std::string Scenario::path(const std::string& name) const { return (fs::path(dir) / name).string(); }
+std::string Scenario::path(const std::string& name) const {
+  return (fs::path(dir) / name).string();
+}
 
 void Scenario::write(const std::string& name, const std::string& content) const {
   std::ofstream out(path(name), std::ios::binary);
@@ -109,12 +111,16 @@ int Scenario::run(const std::string& program, const std::string& keys, unsigned 
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::string freshPersona(const std::string& name, const std::map<int, int>& changes, int turnCount) {
+std::string freshPersona(const std::string& name, const std::map<int, int>& changes,
+                         int turnCount) {
   Persona p;
-  const int start[kStatCount] = {0, 2, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1, 1, 0, 0, 0, 0,
-                                 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-  for (int i = 0; i < kStatCount; ++i) p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
-  for (const auto& [index, value] : changes) p.stats[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
+  const int start[kStatCount] = {0, 2, 100, 0, 100, 100, 100, 20, 20, 20, 0, 1, 1, 1,
+                                 1, 0, 0,   0, 0,   0,   0,   0,  0,  1,  1, 0, 0, 0,
+                                 0, 0, 0,   0, 0,   0,   0,   0,  0,  0,  0, 0, 0, 1};
+  for (int i = 0; i < kStatCount; ++i)
+    p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
+  for (const auto& [index, value] : changes)
+    p.stats[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(value);
   p.adventurerName = name;
   for (int s = 0; s < kRoamingSlots; ++s) p.monsters[static_cast<std::size_t>(s)] = MonsterSlot{};
   p.turnCount = turnCount;

@@ -38,7 +38,7 @@ struct Scenario {
 
 // A persona.dat for a fresh adventurer (the launcher's starting figures),
 // with stats changed as given: index -> value.
-std::string freshPersona(const std::string& name = "Bob",
-                         const std::map<int, int>& changes = {}, int turnCount = 0);
+std::string freshPersona(const std::string& name = "Bob", const std::map<int, int>& changes = {},
+                         int turnCount = 0);
 
 }  // namespace vemar::test

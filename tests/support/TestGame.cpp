@@ -10,8 +10,10 @@ GlyphTable numberedGlyphs() {
   GlyphTable t;
   for (int n = 0; n < kGlyphRecords; ++n) {
     const int word = 0x8000 | (n + 1);
-    t.bytes[static_cast<std::size_t>(n * kGlyphRecordBytes)] = static_cast<std::uint8_t>(word & 0xFF);
-    t.bytes[static_cast<std::size_t>(n * kGlyphRecordBytes + 1)] = static_cast<std::uint8_t>(word >> 8);
+    t.bytes[static_cast<std::size_t>(n * kGlyphRecordBytes)] =
+        static_cast<std::uint8_t>(word & 0xFF);
+    t.bytes[static_cast<std::size_t>(n * kGlyphRecordBytes + 1)] =
+        static_cast<std::uint8_t>(word >> 8);
   }
   return t;
 }
