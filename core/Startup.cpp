@@ -58,6 +58,8 @@ int runMainGame(Console& con) {
     return 1;
   }
 
+  removeStaleTemporary("persona.dat");  // what a save killed half-way left
+
   auto game = std::make_unique<Game>(con);
   Game& g = *game;
   std::string error;

@@ -163,6 +163,9 @@ bool loadLauncherFiles(Launcher& l, std::string& error) {
 
 int launcherMain(Console& con) {
   Launcher l(con);
+  // What a write killed half-way left; the files themselves are whole.
+  removeStaleTemporary(l.path("persona.dat"));
+  removeStaleTemporary(l.path("link.dat"));
   try {
     // The terminal's text screen, as the launcher finds it.
     if (con.mode() == ScreenMode::Graphics) con.setTextMode(80);

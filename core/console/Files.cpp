@@ -22,9 +22,32 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
+namespace {
+
+std::string temporaryBeside(const std::string& path) { return path + ".new"; }
+
+// The folder's own record of the rename reaches the disk too: without it a
+// power cut right after the save could bring the old file back.
+void syncFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the file itself is whole and in place
+  ::fsync(fd);         // some file systems cannot sync a folder; nothing is lost by trying
+  ::close(fd);
+}
+
+}  // namespace
+
 bool writeFileSafely(const std::string& path, const std::string& data, std::string& error) {
-  const std::string temporary = path + ".new";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string temporary = temporaryBeside(path);
+  // A temporary left by an earlier write, or a link put in its place, is
+  // never written through: the new one is a file of its own.
+  ::unlink(temporary.c_str());
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     error = path + ": cannot be written (" + std::strerror(errno) + ")";
     return false;
@@ -51,7 +74,13 @@ bool writeFileSafely(const std::string& path, const std::string& data, std::stri
     ::unlink(temporary.c_str());
     return false;
   }
+  syncFolderOf(path);
   return true;
+}
+
+bool removeStaleTemporary(const std::string& path) {
+  const std::string temporary = temporaryBeside(path);
+  return ::unlink(temporary.c_str()) == 0;
 }
 
 bool removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
