@@ -8,6 +8,7 @@
 #include "core/Tiles.h"
 #include "core/View.h"
 #include "core/console/Files.h"
+#include "core/console/Printable.h"
 #include "sound/Sound.h"
 
 namespace vemar {
@@ -110,12 +111,13 @@ class ItemReader {
     char* endp = nullptr;
     const long v = token.empty() ? 0 : std::strtol(token.c_str(), &endp, 10);
     if (token.empty() || *endp != '\0') {
-      error =
-          "line " + std::to_string(itemLine) + ": \"" + token + "\" is not a number (" + what + ")";
+      error = "line " + std::to_string(itemLine) + ": \"" + printable(token) +
+              "\" is not a number (" + what + ")";
       return false;
     }
     if (v < -32768 || v > 32767) {
-      error = "line " + std::to_string(itemLine) + ": " + token + " is out of range (" + what + ")";
+      error = "line " + std::to_string(itemLine) + ": " + printable(token) + " is out of range (" +
+              what + ")";
       return false;
     }
     value = v;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/console/MusicLink.h"
+#include "core/console/Printable.h"
 #include "sound/FmChip.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
@@ -316,7 +317,7 @@ class Service {
   std::string play(const std::string& name, const Client& c) {
     // Only the game's own songs, from the service's own folder: a request
     // never names a path.
-    if (!isSongName(name)) return "error no such song: " + name;
+    if (!isSongName(name)) return "error no such song: " + printable(name);
     std::string why;
     auto song = loadSongFile(o_.songFolder + "/" + name + ".song", why);
     if (!song) return "error " + why;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 namespace {
@@ -27,7 +29,8 @@ struct Fault {
   std::string message;
 };
 
-[[noreturn]] void fail(std::string message) { throw Fault{std::move(message)}; }
+// A fault may quote the song file: its bytes are shown, never sent raw.
+[[noreturn]] void fail(const std::string& message) { throw Fault{printable(message)}; }
 
 std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;

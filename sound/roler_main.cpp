@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/console/MusicLink.h"
+#include "core/console/Printable.h"
 #include "sound/MusicService.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
@@ -60,7 +61,7 @@ int usage() {
 // The song NAME from the game folder, checked.
 std::optional<Song> gameSong(const std::string& name) {
   if (!isSongName(name)) {
-    std::cerr << "roler: no such song: " << name << "\n";
+    std::cerr << "roler: no such song: " << printable(name) << "\n";
     return std::nullopt;
   }
   std::string why;
@@ -96,7 +97,7 @@ int play(const std::string& name) {
     return 0;
   }
   if (answer.rfind("ok", 0) == 0) return 0;
-  std::cerr << "roler: " << answer << "\n";
+  std::cerr << "roler: " << printable(answer) << "\n";
   return 1;
 }
 

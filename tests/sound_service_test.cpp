@@ -223,6 +223,9 @@ TEST_F(SoundService, BadRequestsAreRefusedAndChangeNothing) {
     ASSERT_TRUE(client.ask(line, answer)) << line;
     EXPECT_EQ(answer.rfind("error", 0), 0u) << line << " -> " << answer;
   }
+  // What it quotes of a request is shown, never sent back raw.
+  ASSERT_TRUE(client.ask("play \x1b[2J\x07\x7f\xe9", answer));
+  EXPECT_EQ(answer, "error no such song: \\x1b[2J\\x07\\x7f\\xe9");
   auto s = status();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->state, "playing dunmus");
@@ -242,6 +245,7 @@ TEST_F(SoundService, RolerRefusesWhatIsNoSongAndStartsNothing) {
   };
   const Case cases[] = {{{"nosuch"}, "roler: no such song: nosuch"},
                         {{"../landmus"}, "roler: no such song: ../landmus"},
+                        {{"\x1b]0;x\x07"}, "roler: no such song: \\x1b]0;x\\x07"},
                         {{}, "usage: roler"},
                         {{"landmus", "casmus"}, "usage: roler"},
                         {{"--bogus"}, "usage: roler"}};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 namespace {
@@ -18,8 +20,9 @@ bool isPictureRow(std::string_view line) {
   return true;
 }
 
-bool fail(SourceFault& fault, int line, std::string what) {
-  fault = {line, std::move(what)};
+// What is wrong may quote the source: its bytes are shown, never sent raw.
+bool fail(SourceFault& fault, int line, const std::string& what) {
+  fault = {line, printable(what)};
   return false;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 namespace {
@@ -25,8 +27,9 @@ constexpr LegendEntry kDungeonLegend[] = {
     {'e', 7}, {'<', 8}, {'>', 9}, {'+', 15}, {'=', 16}, {'#', 23}, {'_', 29},
 };
 
-bool fail(SourceFault& fault, int line, std::string what) {
-  fault = {line, std::move(what)};
+// What is wrong may quote the source: its bytes are shown, never sent raw.
+bool fail(SourceFault& fault, int line, const std::string& what) {
+  fault = {line, printable(what)};
   return false;
 }
 

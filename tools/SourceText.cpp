@@ -8,10 +8,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 std::string faultMessage(const std::string& file, const SourceFault& fault) {
-  return file + ":" + std::to_string(fault.line) + ": " + fault.what;
+  return printable(file) + ":" + std::to_string(fault.line) + ": " + printable(fault.what);
 }
 
 std::vector<std::string> sourceLines(const std::string& text) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 namespace {
 
-bool fail(SourceFault& fault, int line, std::string what) {
-  fault = {line, std::move(what)};
+// What is wrong may quote the source: its bytes are shown, never sent raw.
+bool fail(SourceFault& fault, int line, const std::string& what) {
+  fault = {line, printable(what)};
   return false;
 }
 

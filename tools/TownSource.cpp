@@ -5,6 +5,8 @@
 #include <cctype>
 #include <optional>
 
+#include "core/console/Printable.h"
+
 namespace vemar {
 
 namespace {
@@ -109,8 +111,9 @@ class TownReader {
     int row;
   };
 
-  bool fail(std::string what) {
-    fault_ = {line_, std::move(what)};
+  // What is wrong may quote the source: its bytes are shown, never sent raw.
+  bool fail(const std::string& what) {
+    fault_ = {line_, printable(what)};
     return false;
   }
   bool entry(const std::string& line);

@@ -4,6 +4,7 @@
 // 1 when it does not, 2 when it is called wrongly.
 #include <iostream>
 
+#include "core/console/Printable.h"
 #include "tools/content_check.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const vemar::ContentFaults faults = vemar::checkGameFolder(argv[1]);
-  for (const std::string& f : faults) std::cerr << f << "\n";
+  for (const std::string& f : faults) std::cerr << vemar::printable(f) << "\n";
   if (!faults.empty()) {
     std::cerr << "checkcontent: " << faults.size() << (faults.size() == 1 ? " fault" : " faults")
               << " in the world\n";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/console/Console.h"
+#include "core/console/Printable.h"
 
 namespace vemar {
 
@@ -99,14 +100,13 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text, const std::string&
       while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
       const double seconds = waitSeconds(number);
       if (seconds < 0)
-        throw KeyScriptError(where(text, i, source) + "<" + std::string(raw) +
+        throw KeyScriptError(where(text, i, source) + "<" + printable(raw) +
                              "> needs a number of seconds, as in <Wait 3>");
       items.push_back({ScriptItem::Kind::Wait, "", seconds, i});
     } else {
       const std::string key = namedKey(name);
       if (key.empty())
-        throw KeyScriptError(where(text, i, source) + "unknown key name <" + std::string(raw) +
-                             ">");
+        throw KeyScriptError(where(text, i, source) + "unknown key name <" + printable(raw) + ">");
       items.push_back({ScriptItem::Kind::Key, key, 0, i});
     }
     i = close + 1;
