@@ -37,7 +37,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxClients = 16;
+// Few programs of one player talk to the service at once (the game, the
+// launcher, a roler starting a song): more connections than that are idle
+// ones, and the longest silent of them makes way for a new one.
+constexpr std::size_t kMaxClients = 8;
 constexpr std::size_t kMaxRequestBytes = 64;
 
 volatile std::sig_atomic_t gTerminate = 0;
@@ -47,6 +50,7 @@ struct Client {
   int fd = -1;
   pid_t pid = 0;
   std::string buffer;
+  Clock::time_point heard;  // connected, or its last whole request
 };
 
 // "123": a whole number 0..255 written in plain digits, else -1.
@@ -90,11 +94,12 @@ class Service {
       std::signal(SIGTERM, onTerminate);
       std::signal(SIGINT, onTerminate);
     }
-    lastBusy_ = Clock::now();
+    lastUse_ = Clock::now();
     lastOwnerCheck_ = Clock::now();
     silentStart_ = Clock::now();
     while (!quit_ && !gTerminate) {
       serveOnce();
+      dropSilentClients();
       if (!audioRunning()) renderSilence();
       watchOwner();
       watchIdleness();
@@ -222,12 +227,28 @@ class Service {
       ucred peer{};
       socklen_t len = sizeof peer;
       // Only this user's own programs are served.
-      if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid() ||
-          clients_.size() >= kMaxClients) {
+      if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != getuid()) {
         close(fd);
         continue;
       }
-      clients_.push_back({fd, peer.pid, {}});
+      // A new client is always served: the one silent the longest goes.
+      if (clients_.size() >= kMaxClients) {
+        const auto oldest =
+            std::min_element(clients_.begin(), clients_.end(),
+                             [](const Client& a, const Client& b) { return a.heard < b.heard; });
+        dropClient(static_cast<std::size_t>(oldest - clients_.begin()));
+      }
+      clients_.push_back({fd, peer.pid, {}, Clock::now()});
+    }
+  }
+
+  // A client that sends no whole request for a while is let go: it would
+  // only hold a place. Its program connects again when it has something to say.
+  void dropSilentClients() {
+    const auto limit = std::chrono::seconds(o_.clientSeconds);
+    const auto now = Clock::now();
+    for (std::size_t i = clients_.size(); i-- > 0;) {
+      if (now - clients_[i].heard >= limit) dropClient(i);
     }
   }
 
@@ -259,6 +280,7 @@ class Service {
       }
       const std::string line = c.buffer.substr(0, end);
       c.buffer.erase(0, end + 1);
+      c.heard = Clock::now();
       if (!reply(c, handle(line, c))) return false;
       if (quit_) return true;
     }
@@ -293,12 +315,14 @@ class Service {
       if (reg < 0 || value < 0) return "error fm needs a register and a value, both 0..255";
       std::lock_guard<std::mutex> hold(m_);
       chip_.write(reg, value);
+      lastUse_ = Clock::now();
       return "ok";
     }
     if (w[0] == "play" && w.size() == 2) return play(std::string(w[1]), c);
     if (w[0] == "stop" && w.size() == 1) {
       std::lock_guard<std::mutex> hold(m_);
       player_.stop();
+      lastUse_ = Clock::now();
       return "ok";
     }
     if (w[0] == "quit" && w.size() == 1) {
@@ -328,6 +352,7 @@ class Service {
     // The program that asked for the song (roler's caller) owns it: when
     // that program is gone, so is its music.
     owner_ = parentOf(c.pid);
+    lastUse_ = Clock::now();
     if (silentByFault_ && !toldSilent_) {
       toldSilent_ = true;
       return "ok silent";
@@ -346,16 +371,18 @@ class Service {
     }
   }
 
+  // Only use keeps the service: a song playing, or a request that did
+  // something. Connections held open, or asking only for the status, do not.
   void watchIdleness() {
-    bool busy = !clients_.empty();
-    if (!busy) {
+    bool playing = false;
+    {
       std::lock_guard<std::mutex> hold(m_);
-      busy = player_.playing();
+      playing = player_.playing();
     }
     const auto now = Clock::now();
-    if (busy)
-      lastBusy_ = now;
-    else if (now - lastBusy_ >= std::chrono::seconds(o_.idleSeconds))
+    if (playing)
+      lastUse_ = now;
+    else if (now - lastUse_ >= std::chrono::seconds(o_.idleSeconds))
       quit_ = true;
   }
 
@@ -395,7 +422,7 @@ class Service {
   bool quit_ = false;
   std::vector<Client> clients_;
   pid_t owner_ = 0;
-  Clock::time_point lastBusy_, lastOwnerCheck_, silentStart_;
+  Clock::time_point lastUse_, lastOwnerCheck_, silentStart_;
   std::int64_t silentRendered_ = 0;
   std::vector<std::int16_t> scratch_;
 };

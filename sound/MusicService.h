@@ -13,7 +13,8 @@ namespace vemar {
 struct MusicServiceOptions {
   std::string directory;   // the private directory of the socket
   std::string songFolder;  // where the NAME.song files lie
-  int idleSeconds = 600;   // ends after this long with no client and no song
+  int idleSeconds = 600;   // ends after this long with no song and no request
+  int clientSeconds = 5;   // a client silent this long (no whole request) is let go
   bool audio = true;       // false: no device; songs keep their time in silence
   int sampleRate = 44100;
   int bufferSamples = 256;  // per audio block: small, so effects sound at once

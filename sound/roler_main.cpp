@@ -117,6 +117,7 @@ int service() {
   o.directory = musicServiceDirectory();
   o.songFolder = programFolder();
   o.idleSeconds = idleSecondsFromEnvironment();
+  o.clientSeconds = musicClientSecondsFromEnvironment();
   o.audio = audioFromEnvironment();
   o.handleSignals = true;
   std::string why;

@@ -1,19 +1,26 @@
 // The resident music service and its player `roler`: started by the first
 // song, stopped by request 5, ended by request 0 or idleness, deaf to bad
-// requests. Each test has a private service directory and no audio device.
+// requests, never shut out by idle clients, and kept in a folder no one else
+// can take. Each test has a private service directory and no audio device.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -107,8 +114,9 @@ std::optional<Status> status() {
 class SoundService : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_RUNTIME_DIR", "VEMAR_MUSIC_OUTPUT", "VEMAR_MUSIC_IDLE",
-                             "VEMAR_DISPLAY", "SDL_AUDIODRIVER"}) {
+    for (const char* name :
+         {"XDG_RUNTIME_DIR", "VEMAR_MUSIC_OUTPUT", "VEMAR_MUSIC_IDLE", "VEMAR_MUSIC_CLIENT_TIMEOUT",
+          "VEMAR_DISPLAY", "SDL_AUDIODRIVER", "HOME", "TMPDIR"}) {
       const char* v = std::getenv(name);
       saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
     }
@@ -118,6 +126,7 @@ class SoundService : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     setenv("VEMAR_MUSIC_OUTPUT", "none", 1);
     unsetenv("VEMAR_MUSIC_IDLE");
+    unsetenv("VEMAR_MUSIC_CLIENT_TIMEOUT");
     unsetenv("VEMAR_DISPLAY");
     ASSERT_EQ(musicServiceDirectory(), runtime_ + "/vemar-music");
   }
@@ -130,10 +139,8 @@ class SoundService : public ::testing::Test {
       if (client.connect(why)) client.ask("quit", answer);
       waitUntilGone(s->pid, 3s);
     }
-    const std::string dir = runtime_ + "/vemar-music";
-    for (const char* f : {"/socket", "/lock", "/log"}) unlink((dir + f).c_str());
-    rmdir(dir.c_str());
-    rmdir(runtime_.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(runtime_, ec);
     for (const auto& [name, value] : saved_) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
@@ -416,6 +423,229 @@ TEST_F(SoundService, EffectWritesSoundOnTheServicesChip) {
   EXPECT_TRUE(link->request(0));
   service.join();
   EXPECT_EQ(result, 0) << error;
+}
+
+// ---- Clients that hold on without a word -----------------------------------
+
+// A bare connection to the service that says nothing; -1 when none answers.
+int silentConnection() {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = musicServiceSocket(musicServiceDirectory());
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the service closes the connection within `limit`.
+bool closedByTheService(int fd, std::chrono::milliseconds limit) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(limit.count())) <= 0) return false;
+  char c;
+  return recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(SoundService, IdleClientsNeverShutTheGameOut) {
+  ASSERT_EQ(roler({"landmus"}).status, 0);
+  std::vector<int> idle;
+  for (int i = 0; i < 24; ++i) {
+    idle.push_back(silentConnection());
+    ASSERT_GE(idle.back(), 0);
+  }
+  // The game's own link and the next song get through at once.
+  auto link = openMusicLink(false);
+  EXPECT_TRUE(link->request(5));
+  const Ran r = roler({"casmus"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  auto s = status();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->state, "playing casmus");
+  for (int fd : idle) close(fd);
+}
+
+TEST_F(SoundService, AClientThatSaysNothingIsLetGoAndTheGameComesBack) {
+  // The game's link is made before the short patience is set, so it does not
+  // know it: it finds its connection gone and connects again.
+  auto link = openMusicLink(false);
+  setenv("VEMAR_MUSIC_CLIENT_TIMEOUT", "1", 1);
+  ASSERT_EQ(roler({"towmus"}).status, 0);
+  EXPECT_TRUE(link->request(5));
+
+  const int silent = silentConnection();
+  ASSERT_GE(silent, 0);
+  const int halfway = silentConnection();
+  ASSERT_GE(halfway, 0);
+  ASSERT_EQ(send(halfway, "sta", 3, MSG_NOSIGNAL), 3);  // half a request is none
+  EXPECT_TRUE(closedByTheService(silent, 4s));
+  EXPECT_TRUE(closedByTheService(halfway, 4s));
+  close(silent);
+  close(halfway);
+
+  link->fmWrite(0xB8, 0x06);
+  EXPECT_TRUE(link->request(5)) << "the game's link connects again";
+  // A link that knows the patience lets its own connection go in time.
+  auto knowing = openMusicLink(false);
+  EXPECT_TRUE(knowing->request(5));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(knowing->request(5));
+}
+
+TEST_F(SoundService, HeldConnectionsDoNotKeepAnUnusedServiceAlive) {
+  setenv("VEMAR_MUSIC_IDLE", "1", 1);
+  ASSERT_EQ(roler({"vilmus"}).status, 0);
+  auto s = status();
+  ASSERT_TRUE(s);
+  // One connection held in silence, one that only asks how things are:
+  // neither is use. The last use is the stop.
+  const int held = silentConnection();
+  ASSERT_GE(held, 0);
+  EXPECT_TRUE(openMusicLink(false)->request(5));
+  MusicServiceClient asker;
+  std::string why, answer;
+  ASSERT_TRUE(asker.connect(why)) << why;
+  // Well within the five seconds a silent client is kept.
+  const auto end = std::chrono::steady_clock::now() + 4s;
+  while (!gone(s->pid) && std::chrono::steady_clock::now() < end) {
+    asker.ask("status", answer);
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(gone(s->pid)) << "the service ended after its idle second";
+  close(held);
+}
+
+// ---- The service's folder --------------------------------------------------
+
+TEST_F(SoundService, AFolderSomeoneElseMadeFirstIsPassedOver) {
+  // No runtime folder: the service lives in the home, whatever another user
+  // put in the shared temporary folder under the name it would use there.
+  const std::string home = runtime_ + "/home";
+  const std::string tmp = runtime_ + "/tmp";
+  const std::string elsewhere = runtime_ + "/elsewhere";
+  for (const std::string& d : {home, tmp, elsewhere}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  const std::string squatted = tmp + "/vemar-music-" + std::to_string(getuid());
+  ASSERT_EQ(symlink(elsewhere.c_str(), squatted.c_str()), 0);
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("HOME", home.c_str(), 1);
+  setenv("TMPDIR", tmp.c_str(), 1);
+
+  const std::string dir = musicServiceDirectory();
+  EXPECT_EQ(dir.rfind(home + "/.cache/vemar-music", 0), 0u) << dir;
+  const Ran r = roler({"landmus"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto s = status();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->state, "playing landmus");
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(lstat(musicServiceSocket(dir).c_str(), &st), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing went through the link";
+}
+
+TEST(SoundServiceFolder, OnlyAPrivateFolderOfTheUserIsUsed) {
+  const std::string uid = std::to_string(getuid());
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& root)> prepare;
+    bool runtime;          // a runtime folder of the user is given
+    bool home;             // a home is known
+    std::string expected;  // below the scratch root
+  };
+  auto makeDir = [](const std::string& path, mode_t mode) {
+    std::filesystem::create_directories(path);
+    chmod(path.c_str(), mode);
+  };
+  const std::string inHome = "/home/.cache/vemar-music-h";
+  const std::string inTmp = "/tmp/vemar-music-" + uid;
+  const Case cases[] = {
+      {"a fresh home", [](const std::string&) {}, false, true, inHome},
+      {"the folder made before", [&](const std::string& r) { makeDir(r + inHome, 0700); }, false,
+       true, inHome},
+      {"a squatted temporary folder",
+       [&](const std::string& r) {
+         makeDir(r + "/other", 0777);
+         symlink((r + "/other").c_str(), (r + inTmp).c_str());
+       },
+       false, true, inHome},
+      {"a link in the home",
+       [&](const std::string& r) {
+         makeDir(r + "/other", 0700);
+         makeDir(r + "/home/.cache", 0700);
+         symlink((r + "/other").c_str(), (r + inHome).c_str());
+       },
+       false, true, inTmp},
+      {"a home folder others may enter", [&](const std::string& r) { makeDir(r + inHome, 0755); },
+       false, true, inTmp},
+      {"a file where the folder goes",
+       [&](const std::string& r) {
+         makeDir(r + "/home/.cache", 0700);
+         std::ofstream(r + inHome) << "x";
+       },
+       false, true, inTmp},
+      {"no home", [](const std::string&) {}, false, false, inTmp},
+      {"a runtime folder", [&](const std::string& r) { makeDir(r + inHome, 0755); }, true, true,
+       "/run/vemar-music"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char scratch[] = "/tmp/vemar-places-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const std::string root = scratch;
+    for (const char* d : {"/home", "/tmp", "/run"}) mkdir((root + d).c_str(), 0700);
+    c.prepare(root);
+    MusicServicePlaces places;
+    places.runtime = c.runtime ? root + "/run" : "";
+    places.home = c.home ? root + "/home" : "";
+    places.temporary = root + "/tmp";
+    places.host = "h";
+    const std::string dir = musicServiceDirectory(places);
+    EXPECT_EQ(dir, root + c.expected);
+    // What is chosen is either made safely or refused: never used as found.
+    std::string why;
+    if (checkMusicServiceDirectory(dir, true, why)) {
+      struct stat st {};
+      ASSERT_EQ(lstat(dir.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+}
+
+TEST(SoundServiceFolder, AFolderThatFailsTheCheckIsRefusedAndLeftAlone) {
+  char scratch[] = "/tmp/vemar-places-XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string root = scratch;
+  const std::string target = root + "/target";
+  ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"link", [&](const std::string& p) { symlink(target.c_str(), p.c_str()); },
+       "is not a directory"},
+      {"open", [](const std::string& p) { mkdir(p.c_str(), 0700), chmod(p.c_str(), 0750); },
+       "others may enter it"},
+      {"file", [](const std::string& p) { std::ofstream(p) << "x"; }, "is not a directory"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = root + "/" + c.name;
+    c.make(path);
+    std::string why;
+    EXPECT_FALSE(checkMusicServiceDirectory(path, true, why)) << c.name;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.name << ": " << why;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(target));
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "core/console/MusicLink.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -22,10 +24,14 @@ class SilentLink : public MusicLink {
   bool request(int) override { return false; }
 };
 
-// Talks to the service; connects when first needed and again after the
-// service was restarted. A missing service is told once and then silence.
+// Talks to the service; connects when first needed, again after the
+// service was restarted, and again after a pause long enough for the service
+// to have let the connection go. A missing service is told once and then silence.
 class ServiceLink : public MusicLink {
  public:
+  ServiceLink()
+      : quietLimit_(std::chrono::milliseconds(500 * musicClientSecondsFromEnvironment())) {}
+
   void fmWrite(int reg, int value) override {
     std::string answer;
     if (!ask("fm " + std::to_string(reg & 0xFF) + " " + std::to_string(value & 0xFF), answer) &&
@@ -47,6 +53,9 @@ class ServiceLink : public MusicLink {
 
  private:
   bool ask(const std::string& line, std::string& answer) {
+    const auto now = std::chrono::steady_clock::now();
+    if (client_.connected() && now - lastAsked_ >= quietLimit_) client_.close();
+    lastAsked_ = now;
     for (int attempt = 0; attempt < 2; ++attempt) {
       std::string why;
       if (!client_.connected() && !client_.connect(why)) return false;
@@ -58,9 +67,46 @@ class ServiceLink : public MusicLink {
 
   MusicServiceClient client_;
   bool toldSilence_ = false;
+  std::chrono::steady_clock::duration quietLimit_;  // half the service's patience
+  std::chrono::steady_clock::time_point lastAsked_;
 };
 
 uid_t me() { return getuid(); }
+
+bool absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+// A folder of this user, following a symbolic link (a home may be one).
+bool ownFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == me();
+}
+
+bool missing(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The machine's name as a folder name may hold it.
+std::string hostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  std::string out;
+  for (const char* p = name; *p != '\0' && out.size() < 32; ++p) {
+    const char c = *p;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_')
+      out += c;
+  }
+  return out;
+}
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && absolute(home)) return home;
+  const passwd* entry = getpwuid(me());
+  return entry != nullptr && entry->pw_dir != nullptr && absolute(entry->pw_dir) ? entry->pw_dir
+                                                                                 : "";
+}
 
 }  // namespace
 
@@ -69,14 +115,43 @@ std::unique_ptr<MusicLink> openMusicLink(bool headless) {
   return std::make_unique<ServiceLink>();
 }
 
-std::string musicServiceDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    struct stat st {};
-    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == me())
-      return std::string(runtime) + "/vemar-music";
+MusicServicePlaces musicServicePlacesFromEnvironment() {
+  MusicServicePlaces places;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) places.runtime = runtime;
+  places.home = homeFolder();
+  const char* temporary = std::getenv("TMPDIR");
+  if (temporary != nullptr && absolute(temporary)) places.temporary = temporary;
+  places.host = hostName();
+  return places;
+}
+
+std::string musicServiceDirectory(const MusicServicePlaces& places) {
+  if (absolute(places.runtime) && ownFolder(places.runtime)) return places.runtime + "/vemar-music";
+  // In the home no one else can make a name; a folder there that fails the
+  // check (a link, a folder others may enter) is passed over, not used.
+  if (absolute(places.home) && ownFolder(places.home)) {
+    const std::string cache = places.home + "/.cache";
+    const std::string dir = cache + "/vemar-music" + (places.host.empty() ? "" : "-" + places.host);
+    std::string why;
+    if ((missing(cache) || ownFolder(cache)) &&
+        (missing(dir) ? musicServiceSocket(dir).size() < sizeof(sockaddr_un{}.sun_path)
+                      : checkMusicServiceDirectory(dir, false, why)))
+      return dir;
   }
-  return "/tmp/vemar-music-" + std::to_string(me());
+  return places.temporary + "/vemar-music-" + std::to_string(me());
+}
+
+std::string musicServiceDirectory() {
+  return musicServiceDirectory(musicServicePlacesFromEnvironment());
+}
+
+int musicClientSecondsFromEnvironment() {
+  const char* v = std::getenv("VEMAR_MUSIC_CLIENT_TIMEOUT");
+  if (v == nullptr) return 5;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (end == v || *end != '\0' || n < 1 || n > 3600) return 5;
+  return static_cast<int>(n);
 }
 
 bool checkMusicServiceDirectory(const std::string& dir, bool create, std::string& error) {
@@ -86,12 +161,15 @@ bool checkMusicServiceDirectory(const std::string& dir, bool create, std::string
       error = dir + ": " + std::strerror(errno);
       return false;
     }
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-      error = dir + ": cannot be made: " + std::strerror(errno);
-      return false;
+    // A fresh home may have no .cache yet. What is there afterwards,
+    // made by us or by someone quicker, is checked below.
+    if (mkdir(dir.c_str(), 0700) != 0 && errno == ENOENT) {
+      const std::size_t slash = dir.find_last_of('/');
+      if (slash != std::string::npos && slash > 0) mkdir(dir.substr(0, slash).c_str(), 0700);
+      mkdir(dir.c_str(), 0700);
     }
     if (lstat(dir.c_str(), &st) != 0) {
-      error = dir + ": " + std::strerror(errno);
+      error = dir + ": cannot be made: " + std::strerror(errno);
       return false;
     }
   }

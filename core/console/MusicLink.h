@@ -4,13 +4,16 @@
 // writes of the sound effects and the service requests through it.
 //
 // The service listens on a Unix socket in a directory only its user can
-// open ($XDG_RUNTIME_DIR/vemar-music, else /tmp/vemar-music-UID). Each
+// open: $XDG_RUNTIME_DIR/vemar-music, else ~/.cache/vemar-music-HOST in the
+// user's home, else $TMPDIR/vemar-music-UID (see musicServiceDirectory). Each
 // request is one line, answered by one line ("ok ..." or "error ..."):
 //   play NAME   start the song NAME (one of the game's songs)
 //   stop        stop the playing song (request 5)
 //   quit        end the service (request 0)
 //   fm REG VAL  one register write to the FM chip, both 0..255
 //   status      "ok PID playing NAME" or "ok PID idle"
+// A connection that sends no whole request for a few seconds is closed by
+// the service; the link then connects again when it next has something to say.
 
 #include <memory>
 #include <string>
@@ -32,12 +35,31 @@ std::unique_ptr<MusicLink> openMusicLink(bool headless);
 
 // ---- The service's address, shared by the link, `roler` and the service ----
 
-// The directory of this user's music service (not created here).
+// Where a user's music service may live, as the environment gives it.
+struct MusicServicePlaces {
+  std::string runtime;             // $XDG_RUNTIME_DIR ("" when unset)
+  std::string home;                // the user's home ("" when unknown)
+  std::string temporary = "/tmp";  // $TMPDIR
+  std::string host;                // this machine's name (a home may be shared)
+};
+MusicServicePlaces musicServicePlacesFromEnvironment();
+
+// The directory of this user's music service (not created here), the same
+// for the game, roler and the service: $XDG_RUNTIME_DIR/vemar-music when the
+// runtime folder is the user's; else HOME/.cache/vemar-music-HOST when it is
+// missing or the user's own private folder; else TEMPORARY/vemar-music-UID.
+// The shared temporary folder comes last: anyone may make a name there first.
+std::string musicServiceDirectory(const MusicServicePlaces& places);
 std::string musicServiceDirectory();
-// True when `dir` is a real directory of this user that no one else may
-// enter; with `create` it is made (mode 0700) when missing. Else `error`.
+// True when `dir` is a real directory (no symbolic link) of this user that no
+// one else may enter; with `create` it is made (mode 0700, and its parent
+// too when missing) when missing. Else `error`.
 bool checkMusicServiceDirectory(const std::string& dir, bool create, std::string& error);
 std::string musicServiceSocket(const std::string& dir);
+
+// How long the service waits for a whole request from a client before it
+// closes the connection (VEMAR_MUSIC_CLIENT_TIMEOUT, seconds), else 5.
+int musicClientSecondsFromEnvironment();
 
 // One connection to the service.
 class MusicServiceClient {
