@@ -4,6 +4,7 @@
 // checks say so and skip.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,11 @@ bool haveProgram(const std::string& name) {
 class DesktopFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "vemar_desktop_test";
+    // One folder per test and process: ctest runs the tests side by side.
+    dir_ = fs::temp_directory_path() /
+           ("vemar_desktop_test_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

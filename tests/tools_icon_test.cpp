@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -114,7 +115,11 @@ bool readRgba(const fs::path& path, RgbaPicture& picture) {
 class IconFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "vemar_icon_test";
+    // One folder per test and process: ctest runs the tests side by side.
+    dir_ = fs::temp_directory_path() /
+           ("vemar_icon_test_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

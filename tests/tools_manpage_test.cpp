@@ -4,6 +4,7 @@
 // reads without a single warning.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +173,11 @@ bool haveProgram(const std::string& name) {
 class ManualPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "vemar_manpage_test";
+    // One folder per test and process: ctest runs the tests side by side.
+    dir_ = fs::temp_directory_path() /
+           ("vemar_manpage_test_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const std::string manual = readFile(fs::path(VEMAR_SOURCE_DIR) / "docs" / "manual.md");
