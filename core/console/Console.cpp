@@ -1,3 +1,6 @@
+// The console's construction: a window or the headless rig, and the VEMAR_*
+// variables of the automation interface read and checked before anything
+// opens; then, section by section, the services without a file of their own.
 #include "core/console/Console.h"
 
 #include <fcntl.h>
@@ -10,99 +13,26 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include "core/console/Backend.h"
+#include "core/console/ConsoleMachine.h"
+#include "core/console/ConsoleState.h"
 #include "core/console/Cp437.h"
 #include "core/console/Font8x8.h"
 #include "core/console/HeadlessBackend.h"
 #include "core/console/KeyScript.h"
-#include "core/console/MusicLink.h"
 #include "core/console/Png.h"
 #include "core/console/SdlBackend.h"
 
-extern char** environ;
-
 namespace vemar {
 
-const Rgb kEgaColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 namespace {
-
-constexpr int kRows = 25;
-constexpr int kMaxColumns = 80;
-constexpr int kHeight = 200;
-constexpr int kMaxWidth = 640;
-constexpr double kTicksPerSecond = 18.2;
-constexpr double kDay = 86400.0;
-constexpr long kTicksPerDay = 1572480;  // 86400 x 18.2
-constexpr double kPitClock = 1193182.0;
-constexpr int kZoneWidth = 14;
-// A window is refreshed at most this often while the game draws and polls.
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A wait on a window wakes at least this often to look at the keyboard.
-constexpr double kLongestNap = 0.25;
-// A headless program whose keys have run out may still sleep this long
-// (virtual time) before it is ended, so that no idle loop hangs a test.
-constexpr double kIdleAfterKeys = 24 * 3600.0;
-// Reading the headless clock lets this much virtual time pass, so that a
-// loop that only watches the clock still ends.
-constexpr double kClockReadStep = 0.00001;
-constexpr long kInputMin = -32768;
-constexpr long kInputMax = 32767;
-
-struct Snapshot {
-  std::vector<std::uint8_t> pixels;
-  int width = 0;
-  int height = 0;
-  int palette[16] = {};
-};
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string trimmed(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::size_t last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
-// A whole number in the range of the game's integers, or nothing.
-std::optional<long> wholeNumber(const std::string& text) {
-  const std::string s = trimmed(text);
-  if (s.empty()) return 0;  // an empty answer counts as 0, as BASIC's INPUT has it
-  std::size_t i = 0;
-  bool negative = false;
-  if (s[0] == '+' || s[0] == '-') {
-    negative = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return std::nullopt;
-  long value = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    value = value * 10 + (s[i] - '0');
-    if (value > kInputMax + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value < kInputMin || value > kInputMax) return std::nullopt;
-  return value;
-}
 
 std::string fileText(const std::string& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
@@ -118,400 +48,6 @@ std::string fileText(const std::string& path, bool& ok) {
 }
 
 }  // namespace
-
-struct Console::Impl {
-  std::unique_ptr<Backend> backend;
-  Random rng;
-
-  // The screen.
-  ScreenMode mode = ScreenMode::Text80;
-  int columns = 80;
-  int width = kMaxWidth;
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kMaxWidth * kHeight, 0);
-  std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(kMaxColumns * kRows, 32);
-  int palette[16] = {};
-  int row = 1, column = 1;
-  bool pendingWrap = false;
-  int foreground = 7;
-  int top = 1, bottom = kRows;
-  bool dirty = true;
-  double lastPresent = -1;
-  bool inputCursor = false;  // a line is being typed
-
-  // The keyboard.
-  KeyScript script;
-  std::deque<KeyPress> realKeys;
-  bool quitArmed = false;
-  bool endAsked = false;
-  double keysRanOutAt = -1;
-  std::optional<Snapshot> endShot;
-  std::string keysPath;
-
-  // The records of an automated run.
-  File transcript;
-  std::string shown;            // everything printed, UTF-8, as the transcript has it
-  std::size_t written = 0;      // how much of it the transcript file has
-  std::size_t lineStart = 0;    // where the line being printed begins in `shown`
-  bool transcriptOpen = false;  // something printed since the last line break
-  File sounds;
-  std::string screenshotPath;
-  std::string statePath;
-  bool finished = false;
-
-  // Sound.
-  std::unique_ptr<MusicLink> link;
-  double toneEndsAt = 0;
-  std::vector<SpeakerTone> tones;
-
-  // The program.
-  std::vector<std::string> args;
-
-  Impl(std::unique_ptr<Backend> b, std::uint64_t seed) : backend(std::move(b)), rng(seed) {
-    for (int i = 0; i < 16; ++i) palette[i] = i;
-  }
-
-  int height() const { return kHeight; }
-
-  // ---- Screen ------------------------------------------------------------
-  std::uint8_t& cell(int r, int c) { return cells[(r - 1) * kMaxColumns + (c - 1)]; }
-
-  void clearAll() {
-    std::fill(pixels.begin(), pixels.end(), 0);
-    std::fill(cells.begin(), cells.end(), 32);
-    dirty = true;
-  }
-
-  void setMode(ScreenMode m) {
-    transcriptBreakIfOpen();
-    mode = m;
-    columns = m == ScreenMode::Text80 ? 80 : 40;
-    width = columns * 8;
-    for (int i = 0; i < 16; ++i) palette[i] = i;
-    foreground = m == ScreenMode::Graphics ? 15 : 7;
-    top = 1;
-    bottom = kRows;
-    clearAll();
-    row = column = 1;
-    pendingWrap = false;
-  }
-
-  void drawCell(int r, int c, unsigned char code) {
-    cell(r, c) = code;
-    const auto& glyph = fontGlyph(code);
-    const int x0 = (c - 1) * 8;
-    const int y0 = (r - 1) * 8;
-    for (int y = 0; y < 8; ++y) {
-      std::uint8_t* line = &pixels[(y0 + y) * width + x0];
-      for (int x = 0; x < 8; ++x)
-        line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<std::uint8_t>(foreground) : 0;
-    }
-    dirty = true;
-  }
-
-  void blankRows(int first, int last) {
-    for (int r = first; r <= last; ++r) {
-      std::fill_n(&cells[(r - 1) * kMaxColumns], kMaxColumns, 32);
-      std::fill_n(&pixels[(r - 1) * 8 * width], 8 * width, 0);
-    }
-    dirty = true;
-  }
-
-  // The window's rows move up one; its bottom row comes back empty.
-  void scrollWindow() {
-    for (int r = top; r < bottom; ++r) {
-      std::copy_n(&cells[r * kMaxColumns], kMaxColumns, &cells[(r - 1) * kMaxColumns]);
-      std::copy_n(&pixels[r * 8 * width], 8 * width, &pixels[(r - 1) * 8 * width]);
-    }
-    blankRows(bottom, bottom);
-  }
-
-  void advanceLine() {
-    column = 1;
-    pendingWrap = false;
-    if (row == bottom) {
-      scrollWindow();
-    } else if (row < kRows) {
-      ++row;
-    } else {
-      // Below a window that does not reach the last row: scroll the window.
-      scrollWindow();
-      row = bottom;
-    }
-  }
-
-  void putCharacter(unsigned char code) {
-    if (pendingWrap) advanceLine();
-    drawCell(row, column, code);
-    transcriptAdd(code);
-    if (column == columns) {
-      // The line is full: the break shows at once in the transcript, but the
-      // cursor moves only when more text follows, so a line end after it
-      // makes no empty row.
-      pendingWrap = true;
-      transcriptBreak();
-    } else {
-      ++column;
-    }
-  }
-
-  void endLine() {
-    if (pendingWrap) {
-      advanceLine();
-      return;
-    }
-    transcriptBreak();
-    advanceLine();
-  }
-
-  void nextZone() {
-    const int at = pendingWrap ? columns + 1 : column;
-    const int next = ((at - 1) / kZoneWidth + 1) * kZoneWidth + 1;
-    if (next > columns) {
-      endLine();
-      return;
-    }
-    while (column < next) putCharacter(' ');
-  }
-
-  void print(std::string_view text, End end) {
-    // An item of a zoned list that would not fit in the rest of the line
-    // starts on the next one, as BASIC's print lists do, so that the list's
-    // entries are never cut in two.
-    if (end == End::Zone && column > 1 && text.size() <= static_cast<std::size_t>(columns) &&
-        text.find_first_of("\r\n") == std::string_view::npos &&
-        (pendingWrap || column + static_cast<int>(text.size()) - 1 > columns)) {
-      endLine();
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c == 13 || c == 10) {
-        // A carriage return, or a CR LF pair, starts a new line.
-        if (c == 13 && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        endLine();
-      } else {
-        putCharacter(c);
-      }
-    }
-    if (end == End::Line) {
-      endLine();
-    } else if (end == End::Zone) {
-      nextZone();
-    }
-  }
-
-  void setPixel(int x, int y, int c) {
-    if (x < 0 || y < 0 || x >= width || y >= kHeight) return;
-    pixels[y * width + x] = static_cast<std::uint8_t>(c & 15);
-    dirty = true;
-  }
-
-  ScreenView view() const { return {pixels.data(), width, kHeight, palette}; }
-
-  void presentIfDue(bool force) {
-    if (!dirty) return;
-    const double now = backend->monotonic();
-    if (!force && lastPresent >= 0 && now - lastPresent < kFrameSeconds) return;
-    if (inputCursor && !backend->isHeadless()) {
-      // While a line is typed, an underline shows where the next character
-      // goes; it is drawn for the window only and never kept in the picture.
-      const int x0 = (std::min(column, columns) - 1) * 8;
-      std::uint8_t* under = &pixels[((row - 1) * 8 + 7) * width + x0];
-      std::uint8_t saved[8];
-      std::copy_n(under, 8, saved);
-      std::fill_n(under, 8, static_cast<std::uint8_t>(foreground));
-      backend->present(view());
-      std::copy_n(saved, 8, under);
-    } else {
-      backend->present(view());
-    }
-    dirty = false;
-    lastPresent = now;
-  }
-
-  // ---- Transcript --------------------------------------------------------
-  void transcriptAdd(unsigned char code) {
-    shown += cp437ToUtf8(code);
-    transcriptOpen = true;
-  }
-
-  void transcriptBreak() {
-    transcriptOpen = false;
-    shown += '\n';
-    lineStart = shown.size();
-    writeTranscript();
-  }
-
-  void transcriptBreakIfOpen() {
-    if (transcriptOpen) transcriptBreak();
-  }
-
-  // Whole lines go to the file as they end.
-  void writeTranscript() {
-    if (!transcript || written >= shown.size()) return;
-    std::fwrite(shown.data() + written, 1, shown.size() - written, transcript.get());
-    std::fflush(transcript.get());
-    written = shown.size();
-  }
-
-  // Takes back the last character of the line being printed (Backspace).
-  void transcriptErase() {
-    if (shown.size() <= lineStart) return;
-    std::size_t n = shown.size() - 1;
-    while (n > lineStart && (static_cast<unsigned char>(shown[n]) & 0xC0) == 0x80) --n;
-    shown.erase(n);
-  }
-
-  void flushRecords() {
-    transcriptBreakIfOpen();
-    if (transcript) std::fflush(transcript.get());
-    if (sounds) std::fflush(sounds.get());
-    std::fflush(stdout);
-    std::cout.flush();
-  }
-
-  // ---- Ending ------------------------------------------------------------
-  [[noreturn]] void quit(QuitRequested::Why why) {
-    if (!endShot) {
-      Snapshot shot;
-      shot.pixels.assign(pixels.begin(), pixels.begin() + width * kHeight);
-      shot.width = width;
-      shot.height = kHeight;
-      std::copy(palette, palette + 16, shot.palette);
-      endShot = std::move(shot);
-    }
-    endAsked = true;
-    throw QuitRequested{why};
-  }
-
-  bool writeScreenshot(const std::string& path, const std::uint8_t* data, int w, int h,
-                       const int* pal) const {
-    Rgb colours[16];
-    for (int i = 0; i < 16; ++i) colours[i] = kEgaColours[pal[i] & 15];
-    std::string error;
-    if (!writePalettePng(path, data, w, h, colours, error)) {
-      std::cerr << "screenshot: " << error << std::endl;
-      return false;
-    }
-    return true;
-  }
-
-  // The VEMAR_SCREENSHOT picture: the screen when the end was asked for,
-  // or as it is now.
-  void writeEndPicture() const {
-    if (screenshotPath.empty()) return;
-    if (endShot) {
-      writeScreenshot(screenshotPath, endShot->pixels.data(), endShot->width, endShot->height,
-                      endShot->palette);
-    } else {
-      writeScreenshot(screenshotPath, pixels.data(), width, kHeight, palette);
-    }
-  }
-
-  // ---- Keyboard ----------------------------------------------------------
-  // Lets in what the keyboard and the window have to say, and acts on the
-  // close and (once armed) the quit key at once. `fromWait`: called by a
-  // wait or a clock read rather than a key read, which stay quiet once the
-  // end has been asked for, so that the closing screens can still pause.
-  void pump(bool fromWait) {
-    backend->takeKeys(realKeys);
-    if (fromWait && endAsked) return;
-    if (backend->closed()) quit(QuitRequested::Why::WindowClosed);
-    if (quitArmed) {
-      for (auto it = realKeys.begin(); it != realKeys.end(); ++it) {
-        if (it->key == keycode::kEsc && it->numLock) {
-          realKeys.erase(realKeys.begin(), it + 1);
-          quit(QuitRequested::Why::QuitKey);
-        }
-      }
-    }
-    if (fromWait && script.present()) {
-      double nextIn = 0;
-      const std::string* key = script.peek(backend->monotonic(), nextIn);
-      if (quitArmed && key && *key == keycode::kEsc && script.numLock()) {
-        script.take(backend->monotonic());
-        quit(QuitRequested::Why::QuitKey);
-      }
-      if (!key && script.exhausted()) idleCheck();
-    }
-  }
-
-  // A headless program whose keys have run out and that only sleeps ends
-  // after a long (virtual) while instead of hanging.
-  void idleCheck() {
-    if (!backend->isHeadless()) return;
-    const double now = backend->monotonic();
-    if (keysRanOutAt < 0) keysRanOutAt = now;
-    if (now - keysRanOutAt > kIdleAfterKeys) quit(QuitRequested::Why::KeysRanOut);
-  }
-
-  // The next key if one is there now; otherwise nothing, with `nextIn` the
-  // seconds until a scripted key is due (infinite when only the keyboard
-  // can bring one).
-  std::optional<std::string> keyNow(double& nextIn) {
-    pump(false);
-    nextIn = std::numeric_limits<double>::infinity();
-    if (!realKeys.empty()) {
-      KeyPress press = realKeys.front();
-      realKeys.pop_front();
-      if (quitArmed && press.key == keycode::kEsc && press.numLock)
-        quit(QuitRequested::Why::QuitKey);
-      return press.key;
-    }
-    if (script.present()) {
-      const double now = backend->monotonic();
-      const std::string* key = script.peek(now, nextIn);
-      if (key) {
-        std::string k = *key;
-        script.take(now);
-        keysRanOutAt = -1;
-        if (quitArmed && k == keycode::kEsc && script.numLock()) quit(QuitRequested::Why::QuitKey);
-        return k;
-      }
-      if (script.exhausted()) quit(QuitRequested::Why::KeysRanOut);
-    } else if (backend->isHeadless()) {
-      quit(QuitRequested::Why::KeysRanOut);
-    }
-    return std::nullopt;
-  }
-
-  // Waits for a key for at most `seconds` (infinite: until one comes).
-  std::optional<std::string> waitForKey(double seconds) {
-    const double deadline = backend->monotonic() + seconds;
-    for (;;) {
-      double nextIn = 0;
-      if (auto key = keyNow(nextIn)) return key;
-      const double left = deadline - backend->monotonic();
-      if (left <= 0) return std::nullopt;
-      double nap = std::min(nextIn, left);
-      if (!backend->isHeadless()) nap = std::min(nap, kLongestNap);
-      presentIfDue(true);
-      backend->sleep(nap, true);
-    }
-  }
-
-  // ---- Clock -------------------------------------------------------------
-  double clockRaw() { return backend->clockNow(); }
-  long tickCount() {
-    long t = static_cast<long>(std::floor(clockRaw() * kTicksPerSecond));
-    return std::clamp(t, 0L, kTicksPerDay - 1);
-  }
-
-  void sleepFor(double seconds) {
-    pump(true);
-    if (!(seconds > 0)) return;
-    seconds = std::min(seconds, kDay);
-    const double end = backend->monotonic() + seconds;
-    for (;;) {
-      const double left = end - backend->monotonic();
-      if (left <= 0) break;
-      presentIfDue(left >= kFrameSeconds);
-      backend->sleep(backend->isHeadless() ? left : std::min(left, kLongestNap), false);
-      pump(true);
-    }
-  }
-};
-
-// ---- Construction --------------------------------------------------------
 
 Console::Console(std::unique_ptr<Backend> backend, std::uint64_t seed)
     : impl_(std::make_unique<Impl>(std::move(backend), seed)) {}
@@ -532,7 +68,7 @@ std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::ui
   } catch (const KeyScriptError& e) {
     throw std::invalid_argument(e.what());
   }
-  console->impl_->script = KeyScript(std::move(items), 0, keyScript.size());
+  console->impl_->keys.useScript(KeyScript(std::move(items), 0, keyScript.size()));
   return console;
 }
 
@@ -576,7 +112,7 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
       if (end && *end == '\0' && at[0] != '-') startOffset = static_cast<std::size_t>(v);
     }
   }
-  File transcript, sounds;
+  console::LogFile transcript, sounds;
   const std::string transcriptPath = env("VEMAR_TRANSCRIPT");
   if (!transcriptPath.empty()) {
     transcript.reset(std::fopen(transcriptPath.c_str(), "ab"));
@@ -599,10 +135,10 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
   auto console = std::make_unique<Console>(std::move(backend), seed);
   Impl& im = *console->impl_;
   if (!keysPath.empty()) {
-    im.script = KeyScript(std::move(items), im.backend->monotonic(), scriptLength, startOffset);
-    im.keysPath = keysPath;
+    im.keys.useScript(
+        KeyScript(std::move(items), im.backend->monotonic(), scriptLength, startOffset), keysPath);
   }
-  im.transcript = std::move(transcript);
+  im.transcript.attach(std::move(transcript));
   im.sounds = std::move(sounds);
   im.screenshotPath = env("VEMAR_SCREENSHOT");
   im.statePath = env("VEMAR_STATE");
@@ -614,108 +150,54 @@ Backend& Console::backend() { return *impl_->backend; }
 bool Console::isHeadless() const { return impl_->backend->isHeadless(); }
 Random& Console::random() { return impl_->rng; }
 
-// ---- Display ---------------------------------------------------------------
+}  // namespace vemar
 
-void Console::setGraphicsMode() { impl_->setMode(ScreenMode::Graphics); }
+// Drawing: pixels, lines, boxes, the ellipse and the flood fill on the
+// picture, the palette, and screenshots written from indices and palette.
+namespace vemar {
 
-void Console::setTextMode(int columns) {
-  impl_->setMode(columns <= 40 ? ScreenMode::Text40 : ScreenMode::Text80);
+const Rgb kEgaColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+namespace console {
+
+bool writeScreenshot(const std::string& path, const std::uint8_t* data, int w, int h,
+                     const int* pal) {
+  Rgb colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = kEgaColours[pal[i] & 15];
+  std::string error;
+  if (!writePalettePng(path, data, w, h, colours, error)) {
+    std::cerr << "screenshot: " << error << std::endl;
+    return false;
+  }
+  return true;
 }
 
-ScreenMode Console::mode() const { return impl_->mode; }
-int Console::columns() const { return impl_->columns; }
-
-void Console::clearScreen() {
-  Impl& im = *impl_;
-  im.transcriptBreakIfOpen();
-  im.clearAll();
-  im.row = im.top;
-  im.column = 1;
-  im.pendingWrap = false;
+Picture::Picture() {
+  for (int i = 0; i < 16; ++i) palette_[i] = i;
 }
 
-void Console::locate(int row, int column, bool) {
-  Impl& im = *impl_;
-  im.transcriptBreakIfOpen();
-  im.row = std::clamp(row, 1, kRows);
-  im.column = std::clamp(column, 1, im.columns);
-  im.pendingWrap = false;
+void Picture::clear() {
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  dirty_ = true;
 }
 
-int Console::cursorRow() const { return impl_->row; }
-int Console::cursorColumn() const { return impl_->column; }
-
-void Console::setColour(int colour) {
-  // Colours 16..31 are the blinking ones of the text screen: the colour stays.
-  if (colour >= 0 && colour <= 31) impl_->foreground = colour & 15;
+void Picture::setPixel(int x, int y, int c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= kHeight) return;
+  pixels_[y * width_ + x] = static_cast<std::uint8_t>(c & 15);
+  dirty_ = true;
 }
 
-int Console::colour() const { return impl_->foreground; }
-
-void Console::setBackground(int colour) {
-  if (colour < 0 || colour > 15) return;
-  impl_->palette[0] = colour;
-  impl_->dirty = true;
+int Picture::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= kHeight) return 0;
+  return pixels_[y * width_ + x];
 }
 
-void Console::print(std::string_view text, End end) { impl_->print(text, end); }
-
-void Console::printNumber(long value, End end) { impl_->print(numberText(value), end); }
-
-void Console::newLine() { impl_->endLine(); }
-
-std::string Console::numberText(long value) { return numberString(value) + " "; }
-
-std::string Console::numberString(long value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
-
-void Console::setTextWindow(int top, int bottom) {
-  Impl& im = *impl_;
-  if (top < 1 || bottom > kRows || top > bottom) return;
-  im.transcriptBreakIfOpen();
-  im.top = top;
-  im.bottom = bottom;
-  im.row = top;
-  im.column = 1;
-  im.pendingWrap = false;
-}
-
-void Console::setWholeScreenWindow() { setTextWindow(1, kRows); }
-int Console::windowTop() const { return impl_->top; }
-int Console::windowBottom() const { return impl_->bottom; }
-
-void Console::clearTextWindow() {
-  Impl& im = *impl_;
-  im.transcriptBreakIfOpen();
-  im.blankRows(im.top, im.bottom);
-  im.row = im.top;
-  im.column = 1;
-  im.pendingWrap = false;
-}
-
-int Console::cellCharacter(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > impl_->columns) return 32;
-  return impl_->cells[(row - 1) * kMaxColumns + (column - 1)];
-}
-
-std::string Console::rowText(int row) const {
-  if (row < 1 || row > kRows) return "";
-  const auto* start = &impl_->cells[(row - 1) * kMaxColumns];
-  return std::string(start, start + impl_->columns);
-}
-
-// ---- Pixels ----------------------------------------------------------------
-
-void Console::setPixel(int x, int y, int colour) { impl_->setPixel(x, y, colour); }
-
-int Console::pixel(int x, int y) const {
-  const Impl& im = *impl_;
-  if (x < 0 || y < 0 || x >= im.width || y >= kHeight) return 0;
-  return im.pixels[y * im.width + x];
-}
-
-void Console::line(int x1, int y1, int x2, int y2, int colour) {
+void Picture::line(int x1, int y1, int x2, int y2, int colour) {
   // Bresenham; points off the screen are skipped, so the part on it is
   // exactly the part of the whole line.
   long x = x1, y = y1;
@@ -725,7 +207,7 @@ void Console::line(int x1, int y1, int x2, int y2, int colour) {
   const int sy = y1 < y2 ? 1 : -1;
   long err = dx + dy;
   for (;;) {
-    impl_->setPixel(static_cast<int>(x), static_cast<int>(y), colour);
+    setPixel(static_cast<int>(x), static_cast<int>(y), colour);
     if (x == x2 && y == y2) break;
     const long e2 = 2 * err;
     if (e2 >= dy) {
@@ -739,20 +221,18 @@ void Console::line(int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
-  Impl& im = *impl_;
+void Picture::fillBox(int x1, int y1, int x2, int y2, int colour) {
   const int left = std::max(std::min(x1, x2), 0);
-  const int right = std::min(std::max(x1, x2), im.width - 1);
+  const int right = std::min(std::max(x1, x2), width_ - 1);
   const int upper = std::max(std::min(y1, y2), 0);
   const int lower = std::min(std::max(y1, y2), kHeight - 1);
   for (int y = upper; y <= lower; ++y)
     for (int x = left; x <= right; ++x)
-      im.pixels[y * im.width + x] = static_cast<std::uint8_t>(colour & 15);
-  im.dirty = true;
+      pixels_[y * width_ + x] = static_cast<std::uint8_t>(colour & 15);
+  dirty_ = true;
 }
 
-void Console::ellipse(int cx, int cy, int radius, int colour, double aspect) {
-  Impl& im = *impl_;
+void Picture::ellipse(int cx, int cy, int radius, int colour, double aspect) {
   if (radius < 0) return;
   if (!std::isfinite(aspect)) aspect = 1;
   aspect = std::fabs(aspect);
@@ -763,16 +243,16 @@ void Console::ellipse(int cx, int cy, int radius, int colour, double aspect) {
     rx = std::lround(radius / aspect);
   }
   auto plot4 = [&](long x, long y) {
-    im.setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
-    im.setPixel(static_cast<int>(cx - x), static_cast<int>(cy + y), colour);
-    im.setPixel(static_cast<int>(cx + x), static_cast<int>(cy - y), colour);
-    im.setPixel(static_cast<int>(cx - x), static_cast<int>(cy - y), colour);
+    setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
+    setPixel(static_cast<int>(cx - x), static_cast<int>(cy + y), colour);
+    setPixel(static_cast<int>(cx + x), static_cast<int>(cy - y), colour);
+    setPixel(static_cast<int>(cx - x), static_cast<int>(cy - y), colour);
   };
   if (rx == 0 || ry == 0) {
     // Flattened to a line.
     for (long x = -rx; x <= rx; ++x)
       for (long y = -ry; y <= ry; ++y)
-        im.setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
+        setPixel(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
     return;
   }
   // Midpoint ellipse, in integers: first the flat part, then the steep part.
@@ -807,14 +287,13 @@ void Console::ellipse(int cx, int cy, int radius, int colour, double aspect) {
   }
 }
 
-void Console::floodFill(int x, int y, int fillColour, int borderColour) {
-  Impl& im = *impl_;
-  const int w = im.width;
+void Picture::floodFill(int x, int y, int fillColour, int borderColour) {
+  const int w = width_;
   if (x < 0 || y < 0 || x >= w || y >= kHeight) return;
   const std::uint8_t fill = static_cast<std::uint8_t>(fillColour & 15);
   const std::uint8_t border = static_cast<std::uint8_t>(borderColour & 15);
   auto open = [&](int px, int py, const std::vector<bool>& seen) {
-    return im.pixels[py * w + px] != border && !seen[py * w + px];
+    return pixels_[py * w + px] != border && !seen[py * w + px];
   };
   std::vector<bool> seen(static_cast<std::size_t>(w) * kHeight, false);
   if (!open(x, y, seen)) return;
@@ -829,7 +308,7 @@ void Console::floodFill(int x, int y, int fillColour, int borderColour) {
     while (left > 0 && open(left - 1, sy, seen)) --left;
     while (right < w - 1 && open(right + 1, sy, seen)) ++right;
     for (int px = left; px <= right; ++px) {
-      im.pixels[sy * w + px] = fill;
+      pixels_[sy * w + px] = fill;
       seen[sy * w + px] = true;
     }
     for (int ny : {sy - 1, sy + 1}) {
@@ -842,90 +321,589 @@ void Console::floodFill(int x, int y, int fillColour, int borderColour) {
       }
     }
   }
-  im.dirty = true;
+  dirty_ = true;
 }
 
-void Console::mapPalette(int entry, int colour) {
+void Picture::mapPalette(int entry, int colour) {
   if (entry < 0 || entry > 15 || colour < 0 || colour > 15) return;
-  impl_->palette[entry] = colour;
-  impl_->dirty = true;
+  palette_[entry] = colour;
+  dirty_ = true;
 }
 
-void Console::restorePalette() {
-  for (int i = 0; i < 16; ++i) impl_->palette[i] = i;
-  impl_->dirty = true;
+void Picture::restorePalette() {
+  for (int i = 0; i < 16; ++i) palette_[i] = i;
+  dirty_ = true;
 }
 
-std::uint8_t* Console::pixels() { return impl_->pixels.data(); }
-int Console::pixelWidth() const { return impl_->width; }
-int Console::pixelHeight() const { return kHeight; }
-void Console::touched() { impl_->dirty = true; }
+void Picture::setBackground(int colour) {
+  if (colour < 0 || colour > 15) return;
+  palette_[0] = colour;
+  dirty_ = true;
+}
+
+Snapshot Picture::snapshot() const {
+  Snapshot shot;
+  shot.pixels.assign(pixels_.begin(), pixels_.begin() + width_ * kHeight);
+  shot.width = width_;
+  shot.height = kHeight;
+  std::copy(palette_, palette_ + 16, shot.palette);
+  return shot;
+}
+
+bool Picture::save(const std::string& path) const {
+  return writeScreenshot(path, pixels_.data(), width_, kHeight, palette_);
+}
+
+}  // namespace console
+
+// ---- The console's drawing operations ----------------------------------------
+
+void Console::setBackground(int colour) { impl_->picture.setBackground(colour); }
+void Console::setPixel(int x, int y, int colour) { impl_->picture.setPixel(x, y, colour); }
+int Console::pixel(int x, int y) const { return impl_->picture.pixel(x, y); }
+
+void Console::line(int x1, int y1, int x2, int y2, int colour) {
+  impl_->picture.line(x1, y1, x2, y2, colour);
+}
+
+void Console::fillBox(int x1, int y1, int x2, int y2, int colour) {
+  impl_->picture.fillBox(x1, y1, x2, y2, colour);
+}
+
+void Console::ellipse(int cx, int cy, int radius, int colour, double aspect) {
+  impl_->picture.ellipse(cx, cy, radius, colour, aspect);
+}
+
+void Console::floodFill(int x, int y, int fillColour, int borderColour) {
+  impl_->picture.floodFill(x, y, fillColour, borderColour);
+}
+
+void Console::mapPalette(int entry, int colour) { impl_->picture.mapPalette(entry, colour); }
+void Console::restorePalette() { impl_->picture.restorePalette(); }
+
+std::uint8_t* Console::pixels() { return impl_->picture.pixels(); }
+int Console::pixelWidth() const { return impl_->picture.width(); }
+int Console::pixelHeight() const { return console::kHeight; }
+void Console::touched() { impl_->picture.touched(); }
 
 void Console::present() {
-  impl_->pump(true);
-  impl_->presentIfDue(true);
+  impl_->keys.pump(true);
+  impl_->text.present(true);
 }
 
-bool Console::saveScreenshot(const std::string& path) const {
-  const Impl& im = *impl_;
-  return im.writeScreenshot(path, im.pixels.data(), im.width, kHeight, im.palette);
+bool Console::saveScreenshot(const std::string& path) const { return impl_->picture.save(path); }
+
+}  // namespace vemar
+
+// Text and windows: the character cells, printing with its line ends and
+// print zones, the number format, the text window and its scrolling, and
+// the transcript of everything printed.
+namespace vemar {
+
+namespace console {
+
+namespace {
+
+// Print zones, the columns a zoned list lines up in.
+constexpr int kZoneWidth = 14;
+
+}  // namespace
+
+// ---- Transcript ----------------------------------------------------------------
+
+void Transcript::add(unsigned char code) {
+  shown_ += cp437ToUtf8(code);
+  open_ = true;
 }
 
-// ---- Keyboard ----------------------------------------------------------------
+void Transcript::lineBreak() {
+  open_ = false;
+  shown_ += '\n';
+  lineStart_ = shown_.size();
+  write();
+}
 
-std::string Console::pollKey() {
-  Impl& im = *impl_;
+void Transcript::breakIfOpen() {
+  if (open_) lineBreak();
+}
+
+// Whole lines go to the file as they end.
+void Transcript::write() {
+  if (!file_ || written_ >= shown_.size()) return;
+  std::fwrite(shown_.data() + written_, 1, shown_.size() - written_, file_.get());
+  std::fflush(file_.get());
+  written_ = shown_.size();
+}
+
+void Transcript::erase() {
+  if (shown_.size() <= lineStart_) return;
+  std::size_t n = shown_.size() - 1;
+  while (n > lineStart_ && (static_cast<unsigned char>(shown_[n]) & 0xC0) == 0x80) --n;
+  shown_.erase(n);
+}
+
+void Transcript::flush() {
+  if (file_) std::fflush(file_.get());
+}
+
+// ---- Text screen -----------------------------------------------------------------
+
+TextScreen::TextScreen(Backend& backend, Picture& picture, Transcript& transcript)
+    : backend_(backend), picture_(picture), transcript_(transcript) {}
+
+void TextScreen::clearAll() {
+  picture_.clear();
+  std::fill(cells_.begin(), cells_.end(), 32);
+}
+
+void TextScreen::setMode(ScreenMode m) {
+  transcript_.breakIfOpen();
+  mode_ = m;
+  columns_ = m == ScreenMode::Text80 ? 80 : 40;
+  picture_.setWidth(columns_ * 8);
+  picture_.restorePalette();
+  foreground_ = m == ScreenMode::Graphics ? 15 : 7;
+  top_ = 1;
+  bottom_ = kRows;
+  clearAll();
+  row_ = column_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::drawCell(int r, int c, unsigned char code) {
+  cell(r, c) = code;
+  const auto& glyph = fontGlyph(code);
+  const int width = picture_.width();
+  const int x0 = (c - 1) * 8;
+  const int y0 = (r - 1) * 8;
+  for (int y = 0; y < 8; ++y) {
+    std::uint8_t* line = &picture_.pixels()[(y0 + y) * width + x0];
+    for (int x = 0; x < 8; ++x)
+      line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<std::uint8_t>(foreground_) : 0;
+  }
+  picture_.touched();
+}
+
+void TextScreen::blankRows(int first, int last) {
+  const int width = picture_.width();
+  for (int r = first; r <= last; ++r) {
+    std::fill_n(&cells_[(r - 1) * kMaxColumns], kMaxColumns, 32);
+    std::fill_n(&picture_.pixels()[(r - 1) * 8 * width], 8 * width, 0);
+  }
+  picture_.touched();
+}
+
+// The window's rows move up one; its bottom row comes back empty.
+void TextScreen::scrollWindow() {
+  const int width = picture_.width();
+  std::uint8_t* pixels = picture_.pixels();
+  for (int r = top_; r < bottom_; ++r) {
+    std::copy_n(&cells_[r * kMaxColumns], kMaxColumns, &cells_[(r - 1) * kMaxColumns]);
+    std::copy_n(&pixels[r * 8 * width], 8 * width, &pixels[(r - 1) * 8 * width]);
+  }
+  blankRows(bottom_, bottom_);
+}
+
+void TextScreen::advanceLine() {
+  column_ = 1;
+  pendingWrap_ = false;
+  if (row_ == bottom_) {
+    scrollWindow();
+  } else if (row_ < kRows) {
+    ++row_;
+  } else {
+    // Below a window that does not reach the last row: scroll the window.
+    scrollWindow();
+    row_ = bottom_;
+  }
+}
+
+void TextScreen::putCharacter(unsigned char code) {
+  if (pendingWrap_) advanceLine();
+  drawCell(row_, column_, code);
+  transcript_.add(code);
+  if (column_ == columns_) {
+    // The line is full: the break shows at once in the transcript, but the
+    // cursor moves only when more text follows, so a line end after it
+    // makes no empty row.
+    pendingWrap_ = true;
+    transcript_.lineBreak();
+  } else {
+    ++column_;
+  }
+}
+
+void TextScreen::endLine() {
+  if (pendingWrap_) {
+    advanceLine();
+    return;
+  }
+  transcript_.lineBreak();
+  advanceLine();
+}
+
+void TextScreen::nextZone() {
+  const int at = pendingWrap_ ? columns_ + 1 : column_;
+  const int next = ((at - 1) / kZoneWidth + 1) * kZoneWidth + 1;
+  if (next > columns_) {
+    endLine();
+    return;
+  }
+  while (column_ < next) putCharacter(' ');
+}
+
+void TextScreen::print(std::string_view text, End end) {
+  // An item of a zoned list that would not fit in the rest of the line
+  // starts on the next one, as BASIC's print lists do, so that the list's
+  // entries are never cut in two.
+  if (end == End::Zone && column_ > 1 && text.size() <= static_cast<std::size_t>(columns_) &&
+      text.find_first_of("\r\n") == std::string_view::npos &&
+      (pendingWrap_ || column_ + static_cast<int>(text.size()) - 1 > columns_)) {
+    endLine();
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == 13 || c == 10) {
+      // A carriage return, or a CR LF pair, starts a new line.
+      if (c == 13 && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      endLine();
+    } else {
+      putCharacter(c);
+    }
+  }
+  if (end == End::Line) {
+    endLine();
+  } else if (end == End::Zone) {
+    nextZone();
+  }
+}
+
+void TextScreen::clearScreen() {
+  transcript_.breakIfOpen();
+  clearAll();
+  row_ = top_;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::locate(int row, int column) {
+  transcript_.breakIfOpen();
+  row_ = std::clamp(row, 1, kRows);
+  column_ = std::clamp(column, 1, columns_);
+  pendingWrap_ = false;
+}
+
+void TextScreen::setColour(int colour) {
+  // Colours 16..31 are the blinking ones of the text screen: the colour stays.
+  if (colour >= 0 && colour <= 31) foreground_ = colour & 15;
+}
+
+void TextScreen::setWindow(int top, int bottom) {
+  if (top < 1 || bottom > kRows || top > bottom) return;
+  transcript_.breakIfOpen();
+  top_ = top;
+  bottom_ = bottom;
+  row_ = top;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+void TextScreen::clearWindow() {
+  transcript_.breakIfOpen();
+  blankRows(top_, bottom_);
+  row_ = top_;
+  column_ = 1;
+  pendingWrap_ = false;
+}
+
+int TextScreen::cellCharacter(int row, int column) const {
+  if (row < 1 || row > kRows || column < 1 || column > columns_) return 32;
+  return cells_[(row - 1) * kMaxColumns + (column - 1)];
+}
+
+std::string TextScreen::rowText(int row) const {
+  if (row < 1 || row > kRows) return "";
+  const auto* start = &cells_[(row - 1) * kMaxColumns];
+  return std::string(start, start + columns_);
+}
+
+void TextScreen::showInputCursor(bool shown) {
+  inputCursor_ = shown;
+  picture_.touched();
+}
+
+void TextScreen::eraseBack() {
+  // Back one cell (to the end of the row above after a wrap), blank it.
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+  } else if (column_ > 1) {
+    --column_;
+  } else if (row_ > top_) {
+    --row_;
+    column_ = columns_;
+  }
+  drawCell(row_, column_, ' ');
+  transcript_.erase();
+}
+
+void TextScreen::present(bool force) {
+  if (!picture_.changed()) return;
+  const double now = backend_.monotonic();
+  if (!force && lastPresent_ >= 0 && now - lastPresent_ < kFrameSeconds) return;
+  if (inputCursor_ && !backend_.isHeadless()) {
+    // While a line is typed, an underline shows where the next character
+    // goes; it is drawn for the window only and never kept in the picture.
+    const int width = picture_.width();
+    const int x0 = (std::min(column_, columns_) - 1) * 8;
+    std::uint8_t* under = &picture_.pixels()[((row_ - 1) * 8 + 7) * width + x0];
+    std::uint8_t saved[8];
+    std::copy_n(under, 8, saved);
+    std::fill_n(under, 8, static_cast<std::uint8_t>(foreground_));
+    backend_.present(picture_.view());
+    std::copy_n(saved, 8, under);
+  } else {
+    backend_.present(picture_.view());
+  }
+  picture_.shown();
+  lastPresent_ = now;
+}
+
+}  // namespace console
+
+// ---- The console's text operations -----------------------------------------------
+
+void Console::setGraphicsMode() { impl_->text.setMode(ScreenMode::Graphics); }
+
+void Console::setTextMode(int columns) {
+  impl_->text.setMode(columns <= 40 ? ScreenMode::Text40 : ScreenMode::Text80);
+}
+
+ScreenMode Console::mode() const { return impl_->text.mode(); }
+int Console::columns() const { return impl_->text.columns(); }
+void Console::clearScreen() { impl_->text.clearScreen(); }
+void Console::locate(int row, int column, bool) { impl_->text.locate(row, column); }
+int Console::cursorRow() const { return impl_->text.row(); }
+int Console::cursorColumn() const { return impl_->text.column(); }
+void Console::setColour(int colour) { impl_->text.setColour(colour); }
+int Console::colour() const { return impl_->text.colour(); }
+
+void Console::print(std::string_view text, End end) { impl_->text.print(text, end); }
+
+void Console::printNumber(long value, End end) { impl_->text.print(numberText(value), end); }
+
+void Console::newLine() { impl_->text.endLine(); }
+
+std::string Console::numberText(long value) { return numberString(value) + " "; }
+
+std::string Console::numberString(long value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+void Console::setTextWindow(int top, int bottom) { impl_->text.setWindow(top, bottom); }
+void Console::setWholeScreenWindow() { setTextWindow(1, console::kRows); }
+int Console::windowTop() const { return impl_->text.top(); }
+int Console::windowBottom() const { return impl_->text.bottom(); }
+void Console::clearTextWindow() { impl_->text.clearWindow(); }
+
+int Console::cellCharacter(int row, int column) const {
+  return impl_->text.cellCharacter(row, column);
+}
+
+std::string Console::rowText(int row) const { return impl_->text.rowText(row); }
+
+const std::string& Console::transcript() const { return impl_->transcript.text(); }
+
+}  // namespace vemar
+
+// Keys: the queue of keys from the keyboard and the key script, the quit
+// key and NumLock, waiting for a key, and reading a typed line or number.
+namespace vemar {
+
+namespace {
+
+// A headless program whose keys have run out may still sleep this long
+// (virtual time) before it is ended, so that no idle loop hangs a test.
+constexpr double kIdleAfterKeys = 24 * 3600.0;
+constexpr long kInputMin = -32768;
+constexpr long kInputMax = 32767;
+
+std::string trimmed(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const std::size_t last = s.find_last_not_of(' ');
+  return s.substr(first, last - first + 1);
+}
+
+// A whole number in the range of the game's integers, or nothing.
+std::optional<long> wholeNumber(const std::string& text) {
+  const std::string s = trimmed(text);
+  if (s.empty()) return 0;  // an empty answer counts as 0, as BASIC's INPUT has it
+  std::size_t i = 0;
+  bool negative = false;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    i = 1;
+  }
+  if (i == s.size()) return std::nullopt;
+  long value = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    value = value * 10 + (s[i] - '0');
+    if (value > kInputMax + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < kInputMin || value > kInputMax) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+namespace console {
+
+Keyboard::Keyboard(Backend& backend, Picture& picture, TextScreen& text)
+    : backend_(backend), picture_(picture), text_(text) {}
+
+void Keyboard::useScript(KeyScript script, std::string path) {
+  script_ = std::move(script);
+  keysPath_ = std::move(path);
+}
+
+void Keyboard::quit(QuitRequested::Why why) {
+  if (!endShot_) endShot_ = picture_.snapshot();
+  endAsked_ = true;
+  throw QuitRequested{why};
+}
+
+void Keyboard::pump(bool fromWait) {
+  backend_.takeKeys(realKeys_);
+  if (fromWait && endAsked_) return;
+  if (backend_.closed()) quit(QuitRequested::Why::WindowClosed);
+  if (quitArmed_) {
+    for (auto it = realKeys_.begin(); it != realKeys_.end(); ++it) {
+      if (it->key == keycode::kEsc && it->numLock) {
+        realKeys_.erase(realKeys_.begin(), it + 1);
+        quit(QuitRequested::Why::QuitKey);
+      }
+    }
+  }
+  if (fromWait && script_.present()) {
+    double nextIn = 0;
+    const std::string* key = script_.peek(backend_.monotonic(), nextIn);
+    if (quitArmed_ && key && *key == keycode::kEsc && script_.numLock()) {
+      script_.take(backend_.monotonic());
+      quit(QuitRequested::Why::QuitKey);
+    }
+    if (!key && script_.exhausted()) idleCheck();
+  }
+}
+
+// A headless program whose keys have run out and that only sleeps ends
+// after a long (virtual) while instead of hanging.
+void Keyboard::idleCheck() {
+  if (!backend_.isHeadless()) return;
+  const double now = backend_.monotonic();
+  if (keysRanOutAt_ < 0) keysRanOutAt_ = now;
+  if (now - keysRanOutAt_ > kIdleAfterKeys) quit(QuitRequested::Why::KeysRanOut);
+}
+
+std::optional<std::string> Keyboard::keyNow(double& nextIn) {
+  pump(false);
+  nextIn = std::numeric_limits<double>::infinity();
+  if (!realKeys_.empty()) {
+    KeyPress press = realKeys_.front();
+    realKeys_.pop_front();
+    if (quitArmed_ && press.key == keycode::kEsc && press.numLock)
+      quit(QuitRequested::Why::QuitKey);
+    return press.key;
+  }
+  if (script_.present()) {
+    const double now = backend_.monotonic();
+    const std::string* key = script_.peek(now, nextIn);
+    if (key) {
+      std::string k = *key;
+      script_.take(now);
+      keysRanOutAt_ = -1;
+      if (quitArmed_ && k == keycode::kEsc && script_.numLock()) quit(QuitRequested::Why::QuitKey);
+      return k;
+    }
+    if (script_.exhausted()) quit(QuitRequested::Why::KeysRanOut);
+  } else if (backend_.isHeadless()) {
+    quit(QuitRequested::Why::KeysRanOut);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Keyboard::waitForKey(double seconds) {
+  const double deadline = backend_.monotonic() + seconds;
+  for (;;) {
+    double nextIn = 0;
+    if (auto key = keyNow(nextIn)) return key;
+    const double left = deadline - backend_.monotonic();
+    if (left <= 0) return std::nullopt;
+    double nap = std::min(nextIn, left);
+    if (!backend_.isHeadless()) nap = std::min(nap, kLongestNap);
+    text_.present(true);
+    backend_.sleep(nap, true);
+  }
+}
+
+std::string Keyboard::poll() {
   double nextIn = 0;
-  if (auto key = im.keyNow(nextIn)) return *key;
-  im.backend->idlePoll();
-  im.presentIfDue(false);
+  if (auto key = keyNow(nextIn)) return *key;
+  backend_.idlePoll();
+  text_.present(false);
   return "";
 }
 
+void Keyboard::flush() {
+  pump(false);
+  realKeys_.clear();
+}
+
+bool Keyboard::numLock() const {
+  return script_.present() ? script_.numLock() : backend_.numLock();
+}
+
+}  // namespace console
+
+// ---- The console's keyboard operations -------------------------------------------
+
+std::string Console::pollKey() { return impl_->keys.poll(); }
+
 std::string Console::waitKey() {
-  return *impl_->waitForKey(std::numeric_limits<double>::infinity());
+  return *impl_->keys.waitForKey(std::numeric_limits<double>::infinity());
 }
 
 std::optional<std::string> Console::waitKeyFor(double seconds) {
   if (!(seconds >= 0)) seconds = 0;
-  return impl_->waitForKey(seconds);
+  return impl_->keys.waitForKey(seconds);
 }
 
 std::string Console::inputLine(std::string_view prompt, std::size_t maxLength) {
-  Impl& im = *impl_;
-  im.print(prompt, End::Stay);
+  console::TextScreen& text = impl_->text;
+  text.print(prompt, End::Stay);
   std::string typed;
   struct CursorShown {
-    Impl& im;
-    explicit CursorShown(Impl& i) : im(i) { im.inputCursor = im.dirty = true; }
-    ~CursorShown() { im.inputCursor = false, im.dirty = true; }
-  } cursorShown(im);
+    console::TextScreen& text;
+    explicit CursorShown(console::TextScreen& t) : text(t) { text.showInputCursor(true); }
+    ~CursorShown() { text.showInputCursor(false); }
+  } cursorShown(text);
   for (;;) {
     const std::string key = waitKey();
     if (key == keycode::kEnter) break;
     if (key == keycode::kBackspace) {
       if (typed.empty()) continue;
       typed.pop_back();
-      // Back one cell (to the end of the row above after a wrap), blank it.
-      if (im.pendingWrap) {
-        im.pendingWrap = false;
-      } else if (im.column > 1) {
-        --im.column;
-      } else if (im.row > im.top) {
-        --im.row;
-        im.column = im.columns;
-      }
-      im.drawCell(im.row, im.column, ' ');
-      im.transcriptErase();
+      text.eraseBack();
       continue;
     }
     if (key.size() != 1) continue;  // extended keys type nothing
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c < 32 || typed.size() >= maxLength) continue;
     typed += key;
-    im.putCharacter(c);
+    text.putCharacter(c);
   }
-  im.endLine();
+  text.endLine();
   return trimmed(typed);
 }
 
@@ -933,83 +911,124 @@ long Console::inputNumber(std::string_view prompt) {
   for (;;) {
     const std::string answer = inputLine(prompt);
     if (auto value = wholeNumber(answer)) return *value;
-    impl_->print("Redo from start", End::Line);
+    impl_->text.print("Redo from start", End::Line);
   }
 }
 
-void Console::flushKeys() {
-  Impl& im = *impl_;
-  im.pump(false);
-  im.realKeys.clear();
+void Console::flushKeys() { impl_->keys.flush(); }
+void Console::armQuitKey(bool armed) { impl_->keys.armQuit(armed); }
+bool Console::numLock() const { return impl_->keys.numLock(); }
+
+}  // namespace vemar
+
+// The clock: ticks and seconds since midnight, sleeping, and waiting for
+// the clock to pass a mark, across midnight too.
+namespace vemar {
+
+namespace console {
+
+namespace {
+
+// Reading the headless clock lets this much virtual time pass, so that a
+// loop that only watches the clock still ends.
+constexpr double kClockReadStep = 0.00001;
+
+}  // namespace
+
+Clock::Clock(Backend& backend, Keyboard& keys, TextScreen& text)
+    : backend_(backend), keys_(keys), text_(text) {}
+
+double Clock::rawSeconds() { return backend_.clockNow(); }
+
+long Clock::tickCount() {
+  long t = static_cast<long>(std::floor(rawSeconds() * kTicksPerSecond));
+  return std::clamp(t, 0L, kTicksPerDay - 1);
 }
 
-void Console::armQuitKey(bool armed) { impl_->quitArmed = armed; }
-
-bool Console::numLock() const {
-  const Impl& im = *impl_;
-  return im.script.present() ? im.script.numLock() : im.backend->numLock();
+long Clock::read() {
+  keys_.pump(true);
+  text_.present(false);
+  if (backend_.isHeadless()) backend_.sleep(kClockReadStep, false);
+  return tickCount();
 }
 
-// ---- Clock -------------------------------------------------------------------
-
-double Console::secondsSinceMidnight() {
-  Impl& im = *impl_;
-  im.pump(true);
-  im.presentIfDue(false);
-  if (im.backend->isHeadless()) im.backend->sleep(kClockReadStep, false);
-  return im.tickCount() / kTicksPerSecond;
+void Clock::sleepFor(double seconds) {
+  keys_.pump(true);
+  if (!(seconds > 0)) return;
+  seconds = std::min(seconds, kDay);
+  const double end = backend_.monotonic() + seconds;
+  for (;;) {
+    const double left = end - backend_.monotonic();
+    if (left <= 0) break;
+    text_.present(left >= kFrameSeconds);
+    backend_.sleep(backend_.isHeadless() ? left : std::min(left, kLongestNap), false);
+    keys_.pump(true);
+  }
 }
 
-long Console::ticks() {
-  Impl& im = *impl_;
-  im.pump(true);
-  im.presentIfDue(false);
-  if (im.backend->isHeadless()) im.backend->sleep(kClockReadStep, false);
-  return im.tickCount();
-}
-
-void Console::sleepSeconds(double seconds) { impl_->sleepFor(seconds); }
-
-void Console::waitClock(double seconds) {
-  Impl& im = *impl_;
+void Clock::waitPast(double seconds) {
   if (!(seconds >= 0)) seconds = 0;
   seconds = std::min(seconds, kDay / 2);
   // The clock must read more than start + seconds. Its count starts again at
   // midnight, so the count is carried over a day; a monotonic bound makes
   // sure the wait ends whatever the wall clock does.
-  const long start = im.tickCount();
+  const long start = tickCount();
   const double target = start + seconds * kTicksPerSecond;
-  const double began = im.backend->monotonic();
+  const double began = backend_.monotonic();
   long last = start;
   long days = 0;
   for (;;) {
-    im.pump(true);
-    const double raw = im.clockRaw() * kTicksPerSecond;
+    keys_.pump(true);
+    const double raw = rawSeconds() * kTicksPerSecond;
     long now = std::clamp(static_cast<long>(std::floor(raw)), 0L, kTicksPerDay - 1);
     if (now < last && last - now > kTicksPerDay / 2) ++days;  // midnight passed
     last = now;
     const double count = now + static_cast<double>(days) * kTicksPerDay;
     if (count > target) return;
-    if (im.backend->monotonic() - began > seconds + 2 / kTicksPerSecond) return;
+    if (backend_.monotonic() - began > seconds + 2 / kTicksPerSecond) return;
     // Sleep to the first tick past the target.
     const double wanted = std::floor(target) + 1;
     const double left =
         (wanted - (raw + static_cast<double>(days) * kTicksPerDay)) / kTicksPerSecond;
     const double nap = std::max(left, 0.0) + 1e-6;
-    im.presentIfDue(nap >= kFrameSeconds);
-    im.backend->sleep(im.backend->isHeadless() ? nap : std::min(nap, kLongestNap), false);
+    text_.present(nap >= kFrameSeconds);
+    backend_.sleep(backend_.isHeadless() ? nap : std::min(nap, kLongestNap), false);
   }
 }
 
-// ---- Sound ---------------------------------------------------------------------
+}  // namespace console
 
-void Console::speakerTone(int frequency, double ticks) {
-  Impl& im = *impl_;
+// ---- The console's clock operations ----------------------------------------------
+
+double Console::secondsSinceMidnight() { return impl_->clock.read() / console::kTicksPerSecond; }
+
+long Console::ticks() { return impl_->clock.read(); }
+void Console::sleepSeconds(double seconds) { impl_->clock.sleepFor(seconds); }
+void Console::waitClock(double seconds) { impl_->clock.waitPast(seconds); }
+
+}  // namespace vemar
+
+// The speaker: tones at the timer chip's frequencies, one after the other,
+// the bell, and the log of tones played.
+namespace vemar {
+
+namespace console {
+
+namespace {
+
+// The timer chip's input clock, which it divides to make a tone.
+constexpr double kPitClock = 1193182.0;
+
+}  // namespace
+
+Speaker::Speaker(Backend& backend, Clock& clock) : backend_(backend), clock_(clock) {}
+
+void Speaker::tone(int frequency, double ticks) {
   if (!(ticks > 0)) return;
   ticks = std::min(ticks, 65535.0);
   // One tone at a time: wait for the one that sounds to end.
-  const double left = im.toneEndsAt - im.backend->monotonic();
-  if (left > 0) im.sleepFor(left);
+  const double left = toneEndsAt_ - backend_.monotonic();
+  if (left > 0) clock_.sleepFor(left);
   double hertz = 0;  // no frequency: a rest of the same length
   if (frequency > 0) {
     // The timer chip divides its clock by a whole number.
@@ -1017,62 +1036,25 @@ void Console::speakerTone(int frequency, double ticks) {
     hertz = kPitClock / static_cast<double>(divisor);
   }
   const double seconds = ticks / kTicksPerSecond;
-  im.backend->startTone(hertz, seconds);
-  im.tones.push_back({frequency, ticks, im.clockRaw()});
-  im.toneEndsAt = im.backend->monotonic() + seconds;
+  backend_.startTone(hertz, seconds);
+  tones_.push_back({frequency, ticks, clock_.rawSeconds()});
+  toneEndsAt_ = backend_.monotonic() + seconds;
 }
 
+}  // namespace console
+
+// ---- The console's speaker operations ----------------------------------------------
+
+void Console::speakerTone(int frequency, double ticks) { impl_->speaker.tone(frequency, ticks); }
 void Console::bell() { speakerTone(800, 2); }
+const std::vector<SpeakerTone>& Console::tonesPlayed() const { return impl_->speaker.played(); }
 
-const std::vector<SpeakerTone>& Console::tonesPlayed() const { return impl_->tones; }
+}  // namespace vemar
 
-void Console::fmWrite(int reg, int value) {
-  Impl& im = *impl_;
-  reg &= 0xFF;
-  value &= 0xFF;
-  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
-  im.link->fmWrite(reg, value);
-  logSound("fm " + std::to_string(reg) + " " + std::to_string(value));
-}
-
-bool Console::musicRequest(int request) {
-  Impl& im = *impl_;
-  logSound("request " + std::to_string(request));
-  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
-  return im.link->request(request);
-}
-
-void Console::logSound(const std::string& line) {
-  Impl& im = *impl_;
-  if (!im.sounds) return;
-  std::fprintf(im.sounds.get(), "%s\n", line.c_str());
-  std::fflush(im.sounds.get());
-}
-
-bool Console::soundLogEnabled() const { return static_cast<bool>(impl_->sounds); }
-
-// ---- Command line and processes -------------------------------------------------
-
-const std::vector<std::string>& Console::arguments() const { return impl_->args; }
-
-std::string Console::commandLine() const {
-  std::string line;
-  for (const std::string& a : impl_->args) {
-    if (!line.empty()) line += ' ';
-    line += a;
-  }
-  return line;
-}
-
-std::string Console::programDirectory() const {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  path[n] = '\0';
-  std::string p(path);
-  const std::size_t slash = p.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
-}
+// Files and processes: the command line, where this program lies, starting
+// another program or becoming it, the link to the music service with the
+// sound log, and what a run leaves at its end (the state and the picture).
+namespace vemar {
 
 namespace {
 
@@ -1110,13 +1092,55 @@ std::vector<char*> argumentVector(const std::string& program, const std::vector<
 
 }  // namespace
 
+void Console::Impl::flushRecords() {
+  transcript.breakIfOpen();
+  transcript.flush();
+  if (sounds) std::fflush(sounds.get());
+  std::fflush(stdout);
+  std::cout.flush();
+}
+
+void Console::Impl::writeEndPicture() const {
+  if (screenshotPath.empty()) return;
+  if (const auto& endShot = keys.endShot()) {
+    console::writeScreenshot(screenshotPath, endShot->pixels.data(), endShot->width,
+                             endShot->height, endShot->palette);
+  } else {
+    picture.save(screenshotPath);
+  }
+}
+
+// ---- Command line and processes -------------------------------------------------
+
+const std::vector<std::string>& Console::arguments() const { return impl_->args; }
+
+std::string Console::commandLine() const {
+  std::string line;
+  for (const std::string& a : impl_->args) {
+    if (!line.empty()) line += ' ';
+    line += a;
+  }
+  return line;
+}
+
+std::string Console::programDirectory() const {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  path[n] = '\0';
+  std::string p(path);
+  const std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
 bool Console::runProgram(const std::string& program, const std::vector<std::string>& args) {
   Impl& im = *impl_;
   im.flushRecords();
   const std::string path = resolveProgram(program, programDirectory());
   std::vector<std::string> storage;
   std::vector<char*> argv = argumentVector(program, args, storage);
-  if (im.script.present()) setenv("VEMAR_KEYS_AT", std::to_string(im.script.position()).c_str(), 1);
+  const KeyScript& script = im.keys.script();
+  if (script.present()) setenv("VEMAR_KEYS_AT", std::to_string(script.position()).c_str(), 1);
   // A pipe that closes on exec tells whether the program could be started.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return false;
@@ -1154,13 +1178,41 @@ bool Console::replaceWith(const std::string& program, const std::vector<std::str
   std::vector<std::string> storage;
   std::vector<char*> argv = argumentVector(program, args, storage);
   // The key script goes on where this program stopped.
-  if (im.script.present()) setenv("VEMAR_KEYS_AT", std::to_string(im.script.position()).c_str(), 1);
+  const KeyScript& script = im.keys.script();
+  if (script.present()) setenv("VEMAR_KEYS_AT", std::to_string(script.position()).c_str(), 1);
   im.backend->beforeExec();
   execv(path.c_str(), argv.data());
   return false;
 }
 
-// ---- Automation ------------------------------------------------------------------
+// ---- FM chip, music service and the sound log ------------------------------------
+
+void Console::fmWrite(int reg, int value) {
+  Impl& im = *impl_;
+  reg &= 0xFF;
+  value &= 0xFF;
+  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
+  im.link->fmWrite(reg, value);
+  logSound("fm " + std::to_string(reg) + " " + std::to_string(value));
+}
+
+bool Console::musicRequest(int request) {
+  Impl& im = *impl_;
+  logSound("request " + std::to_string(request));
+  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
+  return im.link->request(request);
+}
+
+void Console::logSound(const std::string& line) {
+  Impl& im = *impl_;
+  if (!im.sounds) return;
+  std::fprintf(im.sounds.get(), "%s\n", line.c_str());
+  std::fflush(im.sounds.get());
+}
+
+bool Console::soundLogEnabled() const { return static_cast<bool>(impl_->sounds); }
+
+// ---- The end of a run --------------------------------------------------------------
 
 void Console::finish(const std::string& stateText) {
   Impl& im = *impl_;
@@ -1173,8 +1225,6 @@ void Console::finish(const std::string& stateText) {
   }
   im.writeEndPicture();
 }
-
-const std::string& Console::transcript() const { return impl_->shown; }
 
 void Console::echoToStdout(const std::string& line) {
   std::cout << line << '\n';
