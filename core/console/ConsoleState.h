@@ -11,6 +11,7 @@
 
 #include "core/console/Backend.h"
 #include "core/console/Console.h"
+#include "core/console/ConsoleClock.h"
 #include "core/console/ConsoleDrawing.h"
 #include "core/console/ConsoleKeys.h"
 #include "core/console/ConsoleText.h"
@@ -21,34 +22,6 @@ class Backend;
 }
 
 namespace vemar::console {
-
-// The PC clock as the game reads it: seconds since midnight in whole ticks
-// of 1/18.2 s, sleeping, and the waits the game's timing loops make on the
-// clock. Every wait sleeps, and looks at the keys and the window meanwhile.
-
-class Keyboard;
-class TextScreen;
-
-class Clock {
- public:
-  Clock(Backend& backend, Keyboard& keys, TextScreen& text);
-
-  // Seconds since midnight, not yet cut to ticks.
-  double rawSeconds();
-  // Clock ticks since midnight.
-  long tickCount();
-  // Reads the ticks as a program does: keys and window are looked at first,
-  // and the headless clock moves on a little.
-  long read();
-  void sleepFor(double seconds);
-  // Until the clock reads more than (now + seconds).
-  void waitPast(double seconds);
-
- private:
-  Backend& backend_;
-  Keyboard& keys_;
-  TextScreen& text_;
-};
 
 // The PC speaker: tones one at a time, each at a frequency the timer chip
 // can make, and the list of every tone played, for tests to hear.
