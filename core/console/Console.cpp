@@ -7,10 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,9 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/console/Backend.h"
-#include "core/console/ConsoleClock.h"
-#include "core/console/ConsoleMachine.h"
 #include "core/console/ConsoleState.h"
 #include "core/console/HeadlessBackend.h"
 #include "core/console/KeyScript.h"
@@ -145,49 +140,6 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
 Backend& Console::backend() { return *impl_->backend; }
 bool Console::isHeadless() const { return impl_->backend->isHeadless(); }
 Random& Console::random() { return impl_->rng; }
-
-}  // namespace vemar
-
-// The speaker: tones at the timer chip's frequencies, one after the other,
-// the bell, and the log of tones played.
-namespace vemar {
-
-namespace console {
-
-namespace {
-
-// The timer chip's input clock, which it divides to make a tone.
-constexpr double kPitClock = 1193182.0;
-
-}  // namespace
-
-Speaker::Speaker(Backend& backend, Clock& clock) : backend_(backend), clock_(clock) {}
-
-void Speaker::tone(int frequency, double ticks) {
-  if (!(ticks > 0)) return;
-  ticks = std::min(ticks, 65535.0);
-  // One tone at a time: wait for the one that sounds to end.
-  const double left = toneEndsAt_ - backend_.monotonic();
-  if (left > 0) clock_.sleepFor(left);
-  double hertz = 0;  // no frequency: a rest of the same length
-  if (frequency > 0) {
-    // The timer chip divides its clock by a whole number.
-    const long divisor = std::clamp(std::lround(kPitClock / frequency), 1L, 65535L);
-    hertz = kPitClock / static_cast<double>(divisor);
-  }
-  const double seconds = ticks / kTicksPerSecond;
-  backend_.startTone(hertz, seconds);
-  tones_.push_back({frequency, ticks, clock_.rawSeconds()});
-  toneEndsAt_ = backend_.monotonic() + seconds;
-}
-
-}  // namespace console
-
-// ---- The console's speaker operations ----------------------------------------------
-
-void Console::speakerTone(int frequency, double ticks) { impl_->speaker.tone(frequency, ticks); }
-void Console::bell() { speakerTone(800, 2); }
-const std::vector<SpeakerTone>& Console::tonesPlayed() const { return impl_->speaker.played(); }
 
 }  // namespace vemar
 

@@ -14,36 +14,9 @@
 #include "core/console/ConsoleClock.h"
 #include "core/console/ConsoleDrawing.h"
 #include "core/console/ConsoleKeys.h"
+#include "core/console/ConsoleSpeaker.h"
 #include "core/console/ConsoleText.h"
 #include "core/console/MusicLink.h"
-
-namespace vemar {
-class Backend;
-}
-
-namespace vemar::console {
-
-// The PC speaker: tones one at a time, each at a frequency the timer chip
-// can make, and the list of every tone played, for tests to hear.
-
-class Clock;
-
-class Speaker {
- public:
-  Speaker(Backend& backend, Clock& clock);
-
-  // Waits for the tone that sounds to end, then starts this one.
-  void tone(int frequency, double ticks);
-  const std::vector<SpeakerTone>& played() const { return tones_; }
-
- private:
-  Backend& backend_;
-  Clock& clock_;
-  double toneEndsAt_ = 0;
-  std::vector<SpeakerTone> tones_;
-};
-
-}  // namespace vemar::console
 
 namespace vemar {
 
