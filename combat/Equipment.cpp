@@ -4,8 +4,8 @@
 
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
+#include "core/Tones.h"
 #include "core/View.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

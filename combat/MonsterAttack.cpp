@@ -4,9 +4,10 @@
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
 #include "core/Places.h"
+#include "core/SongRequests.h"
+#include "core/Tones.h"
 #include "core/TurnLoop.h"
 #include "core/View.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

@@ -11,6 +11,7 @@
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
 #include "core/Places.h"
+#include "core/Tones.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 #include "world/World.h"

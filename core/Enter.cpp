@@ -1,7 +1,7 @@
 #include "core/Enter.h"
 
 #include "core/Places.h"
-#include "sound/Sound.h"
+#include "core/Tones.h"
 
 namespace vemar {
 

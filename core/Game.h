@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Opl2Driver.h"
 #include "core/console/Console.h"
 #include "core/glyphs/GlyphTable.h"
-#include "sound/Opl2Driver.h"
 
 namespace vemar {
 

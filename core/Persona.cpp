@@ -5,8 +5,8 @@
 #include <iostream>
 #include <vector>
 
+#include "core/Tones.h"
 #include "core/console/Files.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

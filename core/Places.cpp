@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "combat/Combat.h"
+#include "core/SongRequests.h"
 #include "core/Tiles.h"
 #include "core/View.h"
 #include "core/console/Files.h"

@@ -7,11 +7,11 @@
 #include "combat/Combat.h"
 #include "core/Persona.h"
 #include "core/Places.h"
+#include "core/SongRequests.h"
 #include "core/Tiles.h"
 #include "core/TurnLoop.h"
 #include "core/View.h"
 #include "core/console/Files.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

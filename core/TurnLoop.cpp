@@ -7,6 +7,7 @@
 #include "core/Persona.h"
 #include "core/Places.h"
 #include "core/Tiles.h"
+#include "core/Tones.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 #include "town/Town.h"

@@ -5,7 +5,7 @@
 
 #include "core/Places.h"
 #include "core/Text.h"
-#include "sound/Sound.h"
+#include "core/Tones.h"
 
 namespace vemar {
 

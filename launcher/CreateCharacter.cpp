@@ -1,7 +1,7 @@
 // Calling forth a new adventurer: the name, the send-off and persona.dat.
 #include "core/Persona.h"
+#include "core/SongRequests.h"
 #include "launcher/Launcher.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

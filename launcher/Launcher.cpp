@@ -2,9 +2,9 @@
 
 #include <iostream>
 
+#include "core/SongRequests.h"
 #include "core/Tiles.h"
 #include "core/console/Files.h"
-#include "sound/Sound.h"
 
 namespace vemar {
 

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "core/Opl2Driver.h"
+#include "core/SongRequests.h"
+#include "core/Tones.h"
 #include "core/console/Console.h"
 #include "core/console/HeadlessBackend.h"
-#include "sound/Opl2Driver.h"
 #include "sound/Song.h"
 #include "sound/Sound.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/Game.h"
 #include "core/Text.h"
+#include "core/Tones.h"
 #include "core/View.h"
-#include "sound/Sound.h"
 #include "town/Town.h"
 #include "town/TownCommon.h"
 

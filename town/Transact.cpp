@@ -5,6 +5,8 @@
 #include "combat/Combat.h"
 #include "core/Game.h"
 #include "core/Places.h"
+#include "core/SongRequests.h"
+#include "core/Tones.h"
 #include "core/View.h"
 #include "sound/Sound.h"
 #include "town/Town.h"

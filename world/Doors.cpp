@@ -4,8 +4,8 @@
 #include "combat/Combat.h"
 #include "core/Game.h"
 #include "core/Text.h"
+#include "core/Tones.h"
 #include "core/View.h"
-#include "sound/Sound.h"
 #include "world/World.h"
 
 namespace vemar {

@@ -1,7 +1,9 @@
 #include <cctype>
 
 #include "core/Game.h"
+#include "core/SongRequests.h"
 #include "core/Text.h"
+#include "core/Tones.h"
 #include "core/TurnLoop.h"
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"

@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/Tiles.h"
-#include "sound/Sound.h"
+#include "core/Tones.h"
 #include "world/World.h"
 
 namespace vemar {

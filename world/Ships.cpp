@@ -3,9 +3,9 @@
 #include "combat/Combat.h"
 #include "core/Game.h"
 #include "core/Places.h"
+#include "core/Tones.h"
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
-#include "sound/Sound.h"
 #include "world/World.h"
 
 namespace vemar {

@@ -1,7 +1,7 @@
 #include "core/Game.h"
 #include "core/Places.h"
+#include "core/Tones.h"
 #include "core/View.h"
-#include "sound/Sound.h"
 #include "world/World.h"
 
 namespace vemar {

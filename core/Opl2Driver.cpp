@@ -1,4 +1,4 @@
-#include "sound/Opl2Driver.h"
+#include "core/Opl2Driver.h"
 
 #include "core/console/Console.h"
 

@@ -1,0 +1,21 @@
+#include "core/SongRequests.h"
+
+#include <iostream>
+
+#include "core/console/Console.h"
+
+namespace vemar {
+
+void startSong(Console& con, const std::string& song) {
+  con.logSound("song " + song);
+  // The player returns at once while the song plays on; the game does not
+  // care whether it found its song, but the player says so on stderr.
+  if (!con.runProgram(con.programDirectory() + "/roler", {song}))
+    std::cerr << "vemar: the music player roler could not be started\n";
+}
+
+void stopSong(Console& con) { con.musicRequest(5); }
+
+void closeMusic(Console& con) { con.musicRequest(0); }
+
+}  // namespace vemar
