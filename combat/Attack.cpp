@@ -8,6 +8,7 @@
 // own picture, so the blow draws nothing in the view.
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
+#include "core/Direction.h"
 #include "core/Places.h"
 #include "core/Tones.h"
 #include "core/View.h"
@@ -140,7 +141,7 @@ void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& direction
 
   const bool hit = blowPower != kAskedBlow || g.random(110) < g.stat(agility);
   if (hit) {
-    if (blowPower != kBolt) combat::drawViewGlyph(g, kHitFlash, cellX, cellY, 4);
+    if (blowPower != kBolt) drawViewGlyph(g, kHitFlash, cellX, cellY, 4);
     g.con.print(std::string("- ") + kind.name + " hit -", End::Line);
     playTone(g, 97, 3, 25);
     wearWeapon(g);
@@ -153,7 +154,7 @@ void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& direction
   }
   // The monster's figure replaces the flash; a dead one stays on screen
   // until the next turn redraws the view from the map.
-  if (blowPower != kBolt) combat::drawViewGlyph(g, glyph, cellX, cellY, 15);
+  if (blowPower != kBolt) drawViewGlyph(g, glyph, cellX, cellY, 15);
 }
 
 }  // namespace vemar

@@ -7,10 +7,6 @@
 
 namespace vemar {
 
-// The direction prompt. Moves (x, y) one cell (no wrapping) and leaves the
-// key in `directionKey`: "\r", "/", "'", ";" or "ERROR".
-void askDirection(Game& g, int& x, int& y, std::string& directionKey);
-
 // Monsters.
 struct MonsterKind {
   const char* name;
@@ -31,7 +27,6 @@ void monsterPhase(Game& g);  // movement, then the attacks
 // attacks are resolved in order.
 void moveMonsters(Game& g);
 void resolveAttacks(Game& g);
-void adventurerDeath(Game& g);  // returns only while hitPoints >= 0
 
 // The adventurer's blows.
 void attackCommand(Game& g);

@@ -3,14 +3,8 @@
 
 #include "core/Places.h"
 #include "core/View.h"
-#include "core/glyphs/GlyphTable.h"
 
 namespace vemar::combat {
-
-void drawViewGlyph(Game& g, int code, int x, int y, int colour) {
-  if (code < 0 || code >= kGlyphRecords) return;
-  drawGlyph(g.con, g.glyphs, code, x, y, colour);
-}
 
 void putTile(Game& g, int x, int y, int tile) {
   if (onMap(x, y)) setTile(g, x, y, tile);

@@ -27,15 +27,6 @@ inline int armourNumber(const Game& g) {
 // squares inside the same buffer).
 inline bool onMap(int x, int y) { return x >= 0 && x <= 99 && y >= 0 && y <= 99; }
 
-// The colour a TileCode is drawn in; codes past the catalogue are white.
-inline int tileColour(const Game& g, int tile) {
-  return (tile >= 0 && tile < kTileCodes) ? g.tileColours[static_cast<std::size_t>(tile)] : 15;
-}
-
-// One glyph at a view drawing position; a code past the glyph file is not
-// drawn.
-void drawViewGlyph(Game& g, int code, int x, int y, int colour);
-
 // Writes a TileCode into the map only on a square of the map.
 void putTile(Game& g, int x, int y, int tile);
 

@@ -10,6 +10,8 @@
 // always takes every point.
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
+#include "core/Death.h"
+#include "core/Direction.h"
 #include "core/Places.h"
 #include "core/Tones.h"
 #include "core/View.h"
@@ -201,7 +203,7 @@ void bolt(Game& g, const std::string& key) {
   const int oy = stop * stepY;
   g.con.line(80, 63, 80 + 16 * ox, 63 + 16 * oy, 4);
   g.con.setPixel(0, 0, 0);
-  combat::drawViewGlyph(g, 27, kViewCentreX + 16 * ox, kViewCentreY + 8 * oy, 4);
+  drawViewGlyph(g, 27, kViewCentreX + 16 * ox, kViewCentreY + 8 * oy, 4);
   // The square is named unwrapped, as every blow names it.
   int x = g.stat(posX) + ox;
   int y = g.stat(posY) + oy;
@@ -280,8 +282,7 @@ void work(Game& g, Spell spell) {
       // Out of the land of the dead the grey comes back, as when rising;
       // else every dungeon's walls and ground would stay black.
       if (g.currentPlace == kSpiritWorld) g.con.restorePalette();
-      combat::drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY,
-                            combat::tileColour(g, g.standingTile));
+      drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY, tileColour(g, g.standingTile));
       g.standingTile = 7;  // the exit, so that the dungeon lets him go
       exitDungeon(g);
       g.currentPlace = kToWorldMap;

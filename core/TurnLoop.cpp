@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "combat/Combat.h"
+#include "core/Death.h"
 #include "core/Enter.h"
 #include "core/Persona.h"
 #include "core/Places.h"
@@ -235,11 +236,6 @@ void locatePosition(Game& g) {
   con.printNumber(g.stat(posX), End::Line);
   con.print("Y:", End::Stay);
   con.printNumber(g.stat(posY), End::Line);
-}
-
-void idleForever(Game& g) {
-  g.frozen = true;
-  for (;;) g.con.waitKey();
 }
 
 }  // namespace vemar

@@ -14,7 +14,5 @@ void dispatchCommand(Game& g);
 void endTurn(Game& g);
 void informPosition(Game& g);
 void locatePosition(Game& g);
-// Waits for the quit key for ever (after death and the ending).
-[[noreturn]] void idleForever(Game& g);
 
 }  // namespace vemar

@@ -24,10 +24,6 @@ std::string boxRow(const std::string& inside) {
 }
 std::string boxRule() { return kJoinRight + repeat(kSingle, 18) + kJoinLeft; }
 
-int colourOf(const Game& g, int tile) {
-  return tile >= 0 && tile < kTileCodes ? g.tileColours[static_cast<std::size_t>(tile)] : 15;
-}
-
 void drawCell(Game& g, int dx, int dy, int glyph, int colour) {
   drawGlyph(g.con, g.glyphs, glyph, kViewCentreX + 16 * dx, kViewCentreY + 8 * dy, colour);
 }
@@ -55,7 +51,7 @@ void drawSurfaceView(Game& g) {
         drawCell(g, 0, 0, 10, 15);
         continue;
       }
-      drawCell(g, dx, dy, t, colourOf(g, t));
+      drawCell(g, dx, dy, t, tileColour(g, t));
       if (!narrow) {
         if (t == 19 || t == 22 || t == 26) maybeMagicalAttack(g, t, 3);
       } else if (t == 19 || t == 22 || (t == 26 && y == 88)) {
@@ -108,7 +104,7 @@ void drawCorridorView(Game& g) {
       } else if (sight == Dark) {
         drawCell(g, dx, dy, 23, 0);
       } else {
-        drawCell(g, dx, dy, t, colourOf(g, t));
+        drawCell(g, dx, dy, t, tileColour(g, t));
       }
       if (t == 19 || t == 22) maybeMagicalAttack(g, t, 4);
       if (sight == Clear && across == 0 && t == 23 && i != 0 && v != 0) sight = Pending;
@@ -118,6 +114,15 @@ void drawCorridorView(Game& g) {
 }
 
 }  // namespace
+
+int tileColour(const Game& g, int tile) {
+  return tile >= 0 && tile < kTileCodes ? g.tileColours[static_cast<std::size_t>(tile)] : 15;
+}
+
+void drawViewGlyph(Game& g, int code, int x, int y, int colour) {
+  if (code < 0 || code >= kGlyphRecords) return;
+  drawGlyph(g.con, g.glyphs, code, x, y, colour);
+}
 
 void drawFrame(Game& g) {
   Console& con = g.con;

@@ -19,4 +19,10 @@ void showStatusValue(Game& g, int column, int line, long value, const std::strin
 void refreshStatus(Game& g);
 void hurtFlash(Game& g, int frequency, int duration, int note);
 
+// The colour a TileCode is drawn in; codes past the catalogue are white.
+int tileColour(const Game& g, int tile);
+// One glyph at a view drawing position; a code past the glyph file is not
+// drawn.
+void drawViewGlyph(Game& g, int code, int x, int y, int colour);
+
 }  // namespace vemar

@@ -1,6 +1,7 @@
 // The monsters' attacks on the adventurer, his armour, and his death.
 #include <gtest/gtest.h>
 
+#include "core/Death.h"
 #include "tests/combat_test_support.h"
 
 namespace vemar {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Direction.h"
 #include "tests/combat_test_support.h"
 
 namespace vemar {

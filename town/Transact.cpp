@@ -2,7 +2,7 @@
 // and what they say or sell.
 #include <string>
 
-#include "combat/Combat.h"
+#include "core/Direction.h"
 #include "core/Game.h"
 #include "core/Places.h"
 #include "core/SongRequests.h"

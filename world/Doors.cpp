@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "combat/Combat.h"
+#include "core/Direction.h"
 #include "core/Game.h"
 #include "core/Text.h"
 #include "core/Tones.h"

@@ -1,10 +1,10 @@
 #include <cctype>
 
+#include "core/Death.h"
 #include "core/Game.h"
 #include "core/SongRequests.h"
 #include "core/Text.h"
 #include "core/Tones.h"
-#include "core/TurnLoop.h"
 #include "core/View.h"
 #include "core/glyphs/GlyphTable.h"
 #include "sound/Sound.h"

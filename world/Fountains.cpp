@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "combat/Combat.h"
+#include "core/Death.h"
 #include "core/Game.h"
 #include "core/Text.h"
 #include "core/Tones.h"

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "combat/Combat.h"
+#include "core/Direction.h"
 #include "core/Game.h"
 #include "core/Places.h"
 #include "core/Tones.h"
@@ -34,11 +35,6 @@ const MonsterKind& cannonTarget(int glyph) {
     if (MonsterKinds[k].glyph == glyph) return MonsterKinds[k];
   }
   return MonsterKinds[8];
-}
-
-void drawViewGlyph(Game& g, int glyph, int x, int y, int colour) {
-  if (glyph < 0 || glyph >= kGlyphRecords) return;
-  drawGlyph(g.con, g.glyphs, glyph, x, y, colour);
 }
 
 // Land a man may stand on next to the square (x, y) of the round world map.

@@ -1,6 +1,7 @@
 // The direction prompt every command that acts on a neighbouring square
 // shares: attacking, the directed spells, the cannon, locks, doors, talk.
-#include "combat/Combat.h"
+#include "core/Direction.h"
+
 #include "core/Tones.h"
 
 namespace vemar {
