@@ -9,6 +9,7 @@
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
 #include "core/Direction.h"
+#include "core/MonsterKinds.h"
 #include "core/Places.h"
 #include "core/Tones.h"
 #include "core/View.h"

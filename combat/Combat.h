@@ -8,18 +8,6 @@
 namespace vemar {
 
 // Monsters.
-struct MonsterKind {
-  const char* name;
-  int maxHits;
-  int power;
-  int glyph;
-  int expValue;
-};
-extern const MonsterKind MonsterKinds[10];
-const MonsterKind& kindByGlyph(int glyph);  // first row with that glyph; Balron if none
-// The besieged castle's garrison, loaded into slots 0..16 on arrival there;
-// slot 16 is the Wizard, who never moves.
-extern const MonsterSlot SiegeRoster[kMonsterSlots];
 void spawnMonster(Game& g);
 void monsterPhase(Game& g);  // movement, then the attacks
 // The two halves of the phase: every roaming slot takes its step (those that

@@ -4,6 +4,7 @@
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
 #include "core/Death.h"
+#include "core/MonsterKinds.h"
 #include "core/Tones.h"
 #include "core/View.h"
 

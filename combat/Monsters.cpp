@@ -1,5 +1,4 @@
-// The ten monster kinds, the garrison of the besieged castle, and the
-// roaming monsters: where new ones appear and how each takes its step.
+// The roaming monsters: where new ones appear and how each takes its step.
 //
 // A monster is no sprite: its glyph is written into the map where it
 // stands, and its MonsterTable row remembers the square, its hit points and
@@ -10,6 +9,7 @@
 
 #include "combat/Combat.h"
 #include "combat/CombatCommon.h"
+#include "core/MonsterKinds.h"
 #include "core/Places.h"
 
 namespace vemar {
@@ -83,35 +83,6 @@ bool mayEnter(int place, int glyph, int tile) {
 }
 
 }  // namespace
-
-// The kind number is the row number; it matters only when a new monster is
-// placed. The two Wizards differ by glyph: 19 roams, 26 holds the castle.
-const MonsterKind MonsterKinds[10] = {
-    {"Thief", 30, 15, 12, 1},     {"Cleric", 60, 29, 13, 2},      {"Orc", 90, 43, 14, 3},
-    {"Skeleton", 120, 57, 17, 4}, {"Devil", 150, 71, 18, 5},      {"Wizard", 150, 71, 19, 5},
-    {"Dragon", 180, 86, 20, 6},   {"Seamonster", 180, 86, 21, 6}, {"Balron", 210, 100, 22, 7},
-    {"Wizard", 500, 150, 26, 0},
-};
-
-const MonsterKind& kindByGlyph(int glyph) {
-  for (const MonsterKind& kind : MonsterKinds) {
-    if (kind.glyph == glyph) return kind;
-  }
-  // A glyph of no kind (a damaged slot): it fights as a Balron rather than
-  // reading past the table.
-  return MonsterKinds[8];
-}
-
-// Every soldier of the siege stands on cobblestone; the Wizard (slot 16)
-// waits at (34, 88) and strikes whoever stands just north of him.
-const MonsterSlot SiegeRoster[kMonsterSlots] = {
-    {34, 85, 22, 210, 9, 0, 0}, {44, 69, 22, 210, 9, 0, 0}, {85, 66, 22, 210, 9, 0, 0},
-    {17, 65, 22, 210, 9, 0, 0}, {49, 35, 22, 210, 9, 0, 0}, {23, 18, 20, 180, 9, 0, 0},
-    {85, 18, 20, 180, 9, 0, 0}, {63, 25, 20, 180, 9, 0, 0}, {62, 55, 20, 180, 9, 0, 0},
-    {39, 42, 18, 150, 9, 0, 0}, {42, 27, 18, 150, 9, 0, 0}, {62, 19, 17, 120, 9, 0, 0},
-    {25, 22, 17, 120, 9, 0, 0}, {28, 41, 17, 120, 9, 0, 0}, {69, 33, 17, 120, 9, 0, 0},
-    {14, 90, 18, 150, 9, 0, 0}, {34, 88, 26, 300, 9, 0, 0},
-};
 
 void spawnMonster(Game& g) {
   int slot = -1;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "combat/Combat.h"
 #include "core/SongRequests.h"
 #include "core/Tiles.h"
 #include "core/View.h"
@@ -19,6 +18,17 @@ const PlaceRow PlaceTable[16] = {
     {48, 43, "Emara"}, {15, 79, "Yew"},     {22, 43, "Lost"},       {86, 24, "Barren Sheol"},
     {99, 2, "Ludden"}, {29, 55, "Coel"},    {96, 57, "Doe Shameh"}, {72, 17, "Mysti"},
     {71, 93, "Kehol"}, {34, 59, "of Fire"}, {6, 77, "Deceit"},      {80, 61, "of Water"},
+};
+
+// Every soldier of the siege stands on cobblestone; the Wizard (slot 16)
+// waits at (34, 88) and strikes whoever stands just north of him.
+const MonsterSlot SiegeRoster[kMonsterSlots] = {
+    {34, 85, 22, 210, 9, 0, 0}, {44, 69, 22, 210, 9, 0, 0}, {85, 66, 22, 210, 9, 0, 0},
+    {17, 65, 22, 210, 9, 0, 0}, {49, 35, 22, 210, 9, 0, 0}, {23, 18, 20, 180, 9, 0, 0},
+    {85, 18, 20, 180, 9, 0, 0}, {63, 25, 20, 180, 9, 0, 0}, {62, 55, 20, 180, 9, 0, 0},
+    {39, 42, 18, 150, 9, 0, 0}, {42, 27, 18, 150, 9, 0, 0}, {62, 19, 17, 120, 9, 0, 0},
+    {25, 22, 17, 120, 9, 0, 0}, {28, 41, 17, 120, 9, 0, 0}, {69, 33, 17, 120, 9, 0, 0},
+    {14, 90, 18, 150, 9, 0, 0}, {34, 88, 26, 300, 9, 0, 0},
 };
 
 const DungeonStart& dungeonStart(int place) {

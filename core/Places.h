@@ -14,6 +14,10 @@ struct PlaceRow {
 // PlaceTable rows 1..15 (row 0 unused).
 extern const PlaceRow PlaceTable[16];
 
+// The besieged castle's garrison, loaded into slots 0..16 on arrival there;
+// slot 16 is the Wizard, who never moves.
+extern const MonsterSlot SiegeRoster[kMonsterSlots];
+
 struct DungeonStart {
   int x, y, facing;
 };

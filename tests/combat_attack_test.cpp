@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/MonsterKinds.h"
 #include "core/Places.h"
 #include "tests/combat_test_support.h"
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "core/MonsterKinds.h"
+#include "core/Places.h"
 #include "tests/combat_test_support.h"
 
 namespace vemar {

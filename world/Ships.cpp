@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "combat/Combat.h"
 #include "core/Direction.h"
 #include "core/Game.h"
+#include "core/MonsterKinds.h"
 #include "core/Places.h"
 #include "core/Tones.h"
 #include "core/View.h"
