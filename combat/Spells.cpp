@@ -16,7 +16,6 @@
 #include "core/Tones.h"
 #include "core/View.h"
 #include "sound/Sound.h"
-#include "world/World.h"
 
 namespace vemar {
 
@@ -283,8 +282,10 @@ void work(Game& g, Spell spell) {
       // else every dungeon's walls and ground would stay black.
       if (g.currentPlace == kSpiritWorld) g.con.restorePalette();
       drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY, tileColour(g, g.standingTile));
-      g.standingTile = 7;  // the exit, so that the dungeon lets him go
-      exitDungeon(g);
+      // He goes as by the exit, with the X command's word.
+      g.standingTile = 7;
+      g.con.print("X-it dungeon");
+      leaveDungeon(g, true);
       g.currentPlace = kToWorldMap;
       break;
     case Spell::Anastasis:
@@ -292,7 +293,7 @@ void work(Game& g, Spell spell) {
       blankView(g);
       g.con.restorePalette();
       g.con.print("Returning to the Living World", End::Line);
-      exitDungeon(g);
+      leaveDungeon(g, false);  // the spirit world's rows stay
       break;
     case Spell::Emeth:
       if (g.stat(musicOn) == 1) musicCommand(g, 1);

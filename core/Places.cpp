@@ -293,6 +293,22 @@ void restoreWorldState(Game& g) {
   g.stat(posY) = g.savedWorldY;
 }
 
+void leaveDungeon(Game& g, bool monstersReturn) {
+  if (monstersReturn) {
+    for (int s = 0; s < kRoamingSlots; ++s) {
+      std::swap(g.monsters[static_cast<std::size_t>(s)],
+                g.parkedMonsters[static_cast<std::size_t>(s)]);
+    }
+  }
+  g.stat(posX) = g.savedWorldX;
+  g.stat(posY) = g.savedWorldY;
+
+  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, 56 + i);
+  g.glyphs.exchange(23, 66);
+  g.tileColours[23] = 15;
+  for (std::size_t i = 0; i <= 9; ++i) g.tileColours[i] = DefaultTileColours[i];
+}
+
 namespace {
 
 std::string readPlaceFile(const std::string& name) {

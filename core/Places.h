@@ -47,6 +47,11 @@ void loadPlaceTexts(Game& g);
 void setupDungeon(Game& g);
 void clearLevelMonsters(Game& g);
 void restoreWorldState(Game& g);
+// Out of a dungeon (or the spirit world) onto the world map: the world's
+// roaming monsters come back when `monstersReturn`, the adventurer stands
+// where he went down, and the surface pictures and colours return. The
+// caller says where he goes next in currentPlace.
+void leaveDungeon(Game& g, bool monstersReturn);
 std::string unescapeCommas(std::string text);
 
 // The .cit reading, apart from the game: parses an unscrambled town file

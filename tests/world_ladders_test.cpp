@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Places.h"
 #include "tests/world_test_support.h"
 #include "world/World.h"
 
@@ -214,7 +215,7 @@ TEST(WorldExit, ReturningFromTheSpiritWorldLeavesQuietly) {
   t.standAt(36, 2);
   g.standingTile = 3;  // not on an exit: no test is made
 
-  exitDungeon(g);
+  leaveDungeon(g, false);  // as ANASTASIS leaves
   EXPECT_TRUE(t.lines().empty());
   EXPECT_EQ(g.currentPlace, kToYashabSquare);
   EXPECT_EQ(g.stat(posX), 18);

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "core/Game.h"
-#include "core/Tiles.h"
+#include "core/Places.h"
 #include "core/Tones.h"
 #include "world/World.h"
 
@@ -80,30 +80,14 @@ void klimbLadder(Game& g) {
 }
 
 void exitDungeon(Game& g) {
-  // Returning from the spirit world by the spell leaves quietly.
-  const bool returning = g.currentPlace == kToYashabSquare;
-  if (!returning) {
-    g.con.print("X-it dungeon");
-    if (g.currentPlace <= 10 || g.standingTile != kExit) {
-      g.con.print("- NO EXIT HERE -");
-      errorTone(g);
-      return;
-    }
-    // The world's roaming monsters come back.
-    for (int s = 0; s < kRoamingSlots; ++s) {
-      std::swap(g.monsters[static_cast<std::size_t>(s)],
-                g.parkedMonsters[static_cast<std::size_t>(s)]);
-    }
+  g.con.print("X-it dungeon");
+  if (g.currentPlace <= 10 || g.standingTile != kExit) {
+    g.con.print("- NO EXIT HERE -");
+    errorTone(g);
+    return;
   }
-  g.stat(posX) = g.savedWorldX;
-  g.stat(posY) = g.savedWorldY;
-  if (!returning) g.currentPlace = kWorldMap;
-
-  // The surface pictures and colours again.
-  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, 56 + i);
-  g.glyphs.exchange(23, 66);
-  g.tileColours[23] = 15;
-  for (std::size_t i = 0; i <= 9; ++i) g.tileColours[i] = DefaultTileColours[i];
+  leaveDungeon(g, true);
+  g.currentPlace = kWorldMap;
 }
 
 }  // namespace vemar
