@@ -7,7 +7,7 @@
 #include "bench/ScratchFolder.h"
 #include "combat/Combat.h"
 #include "core/Persona.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "core/Tiles.h"
 #include "core/View.h"
 

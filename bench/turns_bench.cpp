@@ -7,7 +7,7 @@
 #include "bench/ScratchFolder.h"
 #include "core/Game.h"
 #include "core/Persona.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 
 namespace vemar {
 namespace {

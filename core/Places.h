@@ -40,9 +40,8 @@ void setTile(Game& g, int x, int y, int tile);
 
 std::string placeFileName(int place, const char* extension);  // "place-1.dat"
 
-// Loads currentPlace (throws PlaceFileError on a bad file). Does not enter
-// the turn loop itself: the loop runs after it.
-void loadPlace(Game& g);
+// The whole of a place file; throws PlaceFileError when it is missing.
+std::string readPlaceFile(const std::string& name);
 void loadPlaceTexts(Game& g);
 void setupDungeon(Game& g);
 void clearLevelMonsters(Game& g);

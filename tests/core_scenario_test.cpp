@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Game.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "tests/support/Scenario.h"
 
 namespace vemar {

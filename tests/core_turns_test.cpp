@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Enter.h"
+#include "game/Enter.h"
 #include "core/Places.h"
-#include "core/TurnLoop.h"
+#include "game/TurnLoop.h"
 #include "tests/support/TestGame.h"
 
 namespace fs = std::filesystem;

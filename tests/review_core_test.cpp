@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/Persona.h"
-#include "core/TurnLoop.h"
+#include "game/TurnLoop.h"
 #include "tests/support/TestGame.h"
 
 namespace vemar {

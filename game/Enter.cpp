@@ -1,7 +1,8 @@
-#include "core/Enter.h"
+#include "game/Enter.h"
 
 #include "core/Places.h"
 #include "core/Tones.h"
+#include "game/LoadPlace.h"
 
 namespace vemar {
 

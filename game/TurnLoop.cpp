@@ -1,15 +1,16 @@
-#include "core/TurnLoop.h"
+#include "game/TurnLoop.h"
 
 #include <cctype>
 
 #include "combat/Combat.h"
 #include "core/Death.h"
-#include "core/Enter.h"
 #include "core/Persona.h"
 #include "core/Places.h"
 #include "core/Tiles.h"
 #include "core/Tones.h"
 #include "core/View.h"
+#include "game/Enter.h"
+#include "game/LoadPlace.h"
 #include "sound/Sound.h"
 #include "town/Town.h"
 #include "world/World.h"

@@ -1,4 +1,4 @@
-#include "core/Startup.h"
+#include "game/Startup.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -9,9 +9,10 @@
 #include "core/Places.h"
 #include "core/SongRequests.h"
 #include "core/Tiles.h"
-#include "core/TurnLoop.h"
 #include "core/View.h"
 #include "core/console/Files.h"
+#include "game/LoadPlace.h"
+#include "game/TurnLoop.h"
 
 namespace vemar {
 
