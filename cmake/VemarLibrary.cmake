@@ -1,6 +1,7 @@
-# vemar_library(NAME DIR): one library per subsystem folder, built from every
-# .cpp directly in DIR, with the same warnings for all and, in Debug, the
-# address and undefined-behaviour sanitizers.
+# vemar_library(NAME DIR): one static library per folder, built from every
+# .cpp directly in DIR (but its programs' *_main.cpp), with the same warnings
+# for all and, in Debug, the address and undefined-behaviour sanitizers. Its
+# links to the libraries it uses are stated beside it.
 option(VEMAR_SANITIZE "Build Debug with AddressSanitizer and UBSan" ON)
 
 function(vemar_warnings target)
@@ -11,7 +12,8 @@ function(vemar_warnings target)
   endif()
 endfunction()
 
-# Object libraries need the sanitizer runtime at link time of whoever links them.
+# A library is never linked itself: whoever links it needs the sanitizer
+# runtime at its own link time.
 function(vemar_link_sanitizers target)
   if(VEMAR_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
@@ -22,9 +24,9 @@ function(vemar_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_main\\.cpp$")
   if(NOT sources)
-    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    message(FATAL_ERROR "${dir} holds no code for the library ${name}")
   endif()
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} STATIC ${sources})
   vemar_warnings(${name})
 endfunction()
 
