@@ -24,7 +24,7 @@ constexpr std::int32_t kTurnCap = 2000000000;
 bool inTownOrCastle(int place) { return place == kSiegeCastle || (place >= 1 && place <= 10); }
 
 // The place codes a spell leaves behind are acted on at once.
-bool actOnSpellRequest(Game& g) {
+void actOnSpellRequest(Game& g) {
   switch (g.currentPlace) {
     case kToSpiritWorld:
       g.currentPlace = kSpiritWorld;
@@ -41,10 +41,9 @@ bool actOnSpellRequest(Game& g) {
       g.currentPlace = kSiegeCastle;
       break;
     default:
-      return false;
+      return;
   }
   loadPlace(g);
-  return true;
 }
 
 std::string commandKey(std::string key) {
@@ -54,6 +53,70 @@ std::string commandKey(std::string key) {
   if (key == keycode::kRight) return "'";
   if (key.size() == 1) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
   return key;
+}
+
+void castCommand(Game& g) {
+  castSpell(g);
+  actOnSpellRequest(g);
+}
+
+// X: off the frigate on the surface, out by the exit below ground; the
+// spirit world has no exit.
+void exitCommand(Game& g) {
+  if (g.currentPlace == kSpiritWorld) {
+    g.con.print("- NO EXIT HERE -");
+    errorTone(g);
+  } else if (g.currentPlace <= 10) {
+    exitFrigate(g);
+  } else {
+    exitDungeon(g);
+    if (g.currentPlace <= 10) loadPlace(g);
+  }
+}
+
+// One command: its key, the word echoed before the handler runs (none when
+// the handler prints its own) and the handler.
+struct CommandRow {
+  const char* key;
+  const char* word;
+  void (*handler)(Game& g);
+};
+
+// Looked up in this order; the arrows arrive already turned into the four
+// step keys.
+constexpr CommandRow kCommands[] = {
+    {"\r", nullptr, [](Game& g) { stepCommand(g, "\r"); }},
+    {"/", nullptr, [](Game& g) { stepCommand(g, "/"); }},
+    {";", nullptr, [](Game& g) { stepCommand(g, ";"); }},
+    {"'", nullptr, [](Game& g) { stepCommand(g, "'"); }},
+    {" ", "Pass", [](Game&) {}},
+    {"I", nullptr, informPosition},
+    {"L", "Locate Position", locatePosition},
+    {"Q", nullptr, quitAndSave},
+    {"A", nullptr, attackCommand},
+    {"R", "Ready weapon", readyWeapon},
+    {"W", "Wear armour", wearArmour},
+    {"Z", "Ztatus", showZtatus},
+    {"C", "Cast", castCommand},
+    {"T", "Transact", transact},
+    {"E", nullptr, enter},
+    {"M", nullptr, [](Game& g) { musicCommand(g, 0); }},
+    {"B", nullptr, boardFrigate},
+    {"F", nullptr, fireCannon},
+    {"X", nullptr, exitCommand},
+    {"J", nullptr, jimmyLock},
+    {"S", nullptr, search},
+    {"O", nullptr, openDoor},
+    {"G", nullptr, getChest},
+    {"K", nullptr, klimbLadder},
+    {"U", nullptr, useCommand},
+};
+
+const CommandRow* findCommand(const std::string& key) {
+  for (const CommandRow& row : kCommands) {
+    if (key == row.key) return &row;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -99,68 +162,13 @@ void dispatchCommand(Game& g) {
   con.setColour(7);
   const std::string key = commandKey(con.waitKey());
 
-  if (key == "\r" || key == "/" || key == ";" || key == "'") {
-    stepCommand(g, key);
-  } else if (key == " ") {
-    con.print("Pass");
-  } else if (key == "I") {
-    informPosition(g);
-  } else if (key == "L") {
-    con.print("Locate Position");
-    locatePosition(g);
-  } else if (key == "Q") {
-    quitAndSave(g);
-  } else if (key == "A") {
-    attackCommand(g);
-  } else if (key == "R") {
-    con.print("Ready weapon");
-    readyWeapon(g);
-  } else if (key == "W") {
-    con.print("Wear armour");
-    wearArmour(g);
-  } else if (key == "Z") {
-    con.print("Ztatus");
-    showZtatus(g);
-  } else if (key == "C") {
-    con.print("Cast");
-    castSpell(g);
-    if (actOnSpellRequest(g)) return;
-  } else if (key == "T") {
-    con.print("Transact");
-    transact(g);
-  } else if (key == "E") {
-    enter(g);
-  } else if (key == "M") {
-    musicCommand(g, 0);
-  } else if (key == "B") {
-    boardFrigate(g);
-  } else if (key == "F") {
-    fireCannon(g);
-  } else if (key == "X") {
-    if (g.currentPlace == kSpiritWorld) {
-      con.print("- NO EXIT HERE -");
-      errorTone(g);
-    } else if (g.currentPlace <= 10) {
-      exitFrigate(g);
-    } else {
-      exitDungeon(g);
-      if (g.currentPlace <= 10) loadPlace(g);
-    }
-  } else if (key == "J") {
-    jimmyLock(g);
-  } else if (key == "S") {
-    search(g);
-  } else if (key == "O") {
-    openDoor(g);
-  } else if (key == "G") {
-    getChest(g);
-  } else if (key == "K") {
-    klimbLadder(g);
-  } else if (key == "U") {
-    useCommand(g);
-  } else {
+  const CommandRow* command = findCommand(key);
+  if (command == nullptr) {
     con.print("WHAT?");
     errorTone(g);
+  } else {
+    if (command->word != nullptr) con.print(command->word);
+    command->handler(g);
   }
   if (g.placeJustLoaded) return;  // a new place starts with its own first turn
   endTurn(g);

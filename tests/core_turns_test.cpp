@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/Enter.h"
 #include "core/Places.h"
+#include "game/Enter.h"
 #include "game/TurnLoop.h"
 #include "tests/support/TestGame.h"
 
@@ -48,7 +48,9 @@ TEST(EndTurn, WhatTimeBringsByTurnAndPlace) {
       {0, 600, 51, 1, 100, true},  // 600: healing and a new monster, but no meal (not a multiple of
                                    // 68)
       {3, 600, 51, 1, 99, false},  // in a town the meal comes every 300th turn, no monsters appear
-      {0, 68, 50, 0, 99, false},  {3, 68, 50, 0, 100, false}, {0, 61, 50, 0, 100, false},
+      {0, 68, 50, 0, 99, false},
+      {3, 68, 50, 0, 100, false},
+      {0, 61, 50, 0, 100, false},
   };
   for (const auto& c : cases) {
     TestGame t;
@@ -137,17 +139,39 @@ TEST(StartTurn, FireBurnsInBramoch) {
 struct DispatchCase {
   const char* keys;
   const char* want;
+  bool asks = false;  // the command waits for more keys than the script has
 };
 
+// Every command's key, in capitals or not, and the words it starts with.
 TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
   const DispatchCase cases[] = {
       {"y", "WHAT?"},
       {" ", "Pass"},
-      {"a", "Attack with Dagger"},
+      {"a", "Attack with Dagger", true},
       {"L", "Locate Position\n- NO SEXTANT -"},
       {"<F1>", "WHAT?"},
       {"i", "Inform Position\n- Grass -"},
       {"q", "Quit and save"},
+      {"<Up>", "North"},
+      {"/", "South"},
+      {"<Left>", "West"},
+      {"'", "East"},
+      {"r", "Ready weapon", true},
+      {"W", "Wear armour", true},
+      {"z", "Ztatus", true},
+      {"c", "Cast", true},
+      {"t", "Transact", true},
+      {"e", "Enter \n- ENTER WHAT -"},
+      {"m", "Music\n- THOU HAST NOT CHOSEN"},
+      {"b", "Board"},
+      {"f", "Fire"},
+      {"x", "X-it"},
+      {"j", "Jimmy", true},
+      {"s", "Search", true},
+      {"o", "Open", true},
+      {"g", "Get"},
+      {"k", "Klimb ladder \n- NO LADDER -"},
+      {"u", "Use"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -164,7 +188,7 @@ TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
     }
     EXPECT_TRUE(contains(t.console->transcript(), c.want))
         << c.keys << ": " << t.console->transcript();
-    if (std::string(c.keys) != "a") {
+    if (!c.asks) {
       EXPECT_EQ(g.stat(food), 99) << c.keys;
     }
   }
