@@ -7,9 +7,9 @@
 #include "bench/ScratchFolder.h"
 #include "combat/Combat.h"
 #include "core/Persona.h"
-#include "game/Startup.h"
 #include "core/Tiles.h"
 #include "core/View.h"
+#include "game/Startup.h"
 
 namespace vemar {
 namespace {
