@@ -38,3 +38,14 @@ function(vemar_program name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VEMAR_GAME_DIR})
 endfunction()
+
+# vemar_layer_probe(LIB): a program of nothing but the whole of LIB and the
+# libraries LIB states it uses. It links only when LIB calls nothing in a
+# folder above it, so such a call fails the build (an ordinary link would
+# find it in a library of the program that comes later).
+function(vemar_layer_probe lib)
+  add_executable(${lib}_alone ${CMAKE_SOURCE_DIR}/cmake/layer_probe.cpp)
+  target_link_libraries(${lib}_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  vemar_link_sanitizers(${lib}_alone)
+  set_target_properties(${lib}_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+endfunction()
