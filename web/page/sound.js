@@ -1,0 +1,83 @@
+// The page's side of the sound card (opl2/worklet.js): starts the audio
+// when there is something to play, passes register writes and speaker
+// tones on, and lets the audio sleep when all is quiet, so that an idle tab
+// costs no processor time.
+
+export class SoundCard {
+  constructor(workletUrl) {
+    this.workletUrl = workletUrl;
+    this.context = null;
+    this.node = null;
+    this.ready = null;
+    this.queue = []; // messages sent before the worklet was up
+    this.captureWaiters = [];
+  }
+
+  // Browsers start audio only after the player has touched the page (or
+  // when the page is allowed to); until then writes wait in the queue.
+  start() {
+    if (this.ready) return this.ready;
+    this.context = new AudioContext({ latencyHint: 'interactive' });
+    this.ready = this.context.audioWorklet.addModule(this.workletUrl).then(() => {
+      this.node = new AudioWorkletNode(this.context, 'vemar-sound-card', {
+        numberOfInputs: 0,
+        outputChannelCount: [1],
+      });
+      this.node.connect(this.context.destination);
+      this.node.port.onmessage = (e) => this.receive(e.data);
+      for (const m of this.queue) this.node.port.postMessage(m);
+      this.queue = [];
+    });
+    return this.ready;
+  }
+
+  receive(m) {
+    if (m.silent && this.context.state === 'running') this.context.suspend();
+    if (m.captured) {
+      const waiters = this.captureWaiters;
+      this.captureWaiters = [];
+      for (const w of waiters) w({ samples: m.captured, rate: m.rate });
+    }
+  }
+
+  send(m) {
+    if (!this.ready) this.start();
+    if (this.context.state === 'suspended') this.context.resume();
+    if (this.node) this.node.port.postMessage(m);
+    else this.queue.push(m);
+  }
+
+  // The output frame `seconds` from now, for writes scheduled ahead.
+  frameIn(seconds) {
+    if (!this.context) return -1;
+    return Math.round((this.context.currentTime + seconds) * this.context.sampleRate);
+  }
+
+  fmWrite(reg, value, frame = -1) {
+    this.send({ fm: [[frame, reg & 0xff, value & 0xff]] });
+  }
+
+  fmWrites(writes) {
+    this.send({ fm: writes });
+  }
+
+  speaker(hertz, seconds, frame = -1) {
+    this.send({ speaker: [frame, hertz, seconds] });
+  }
+
+  // The next `seconds` of what the card plays: { samples, rate }.
+  capture(seconds) {
+    if (!this.ready) this.start();
+    return this.ready.then(
+      () =>
+        new Promise((done) => {
+          this.captureWaiters.push(done);
+          this.send({ capture: Math.round(seconds * this.context.sampleRate) });
+        }),
+    );
+  }
+
+  get state() {
+    return this.context ? this.context.state : 'none';
+  }
+}

@@ -1,0 +1,128 @@
+// The browser harness on the toolchain's test page (web/demo): what the
+// game's web console will stand on works in a real Chromium. Needs the site
+// built by `bash scripts/web.sh`.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { serve } from '../serve.js';
+import { canvasColours, idleLoad, indexedDbNames, launch, open, until } from './harness/browser.js';
+import { cents, pitchAt } from './lib/analysis.js';
+import { repoRoot } from './lib/native.js';
+
+const site = process.env.VEMAR_WEB_SITE || join(repoRoot, 'build-web/site');
+let server;
+let chromium;
+
+before(async () => {
+  if (!existsSync(join(site, 'demo/demo.js'))) {
+    throw new Error(`${site}/demo is missing: build it with "bash scripts/web.sh" first`);
+  }
+  server = await serve(site);
+  chromium = await launch();
+});
+
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+const stateOf = async (page) =>
+  Object.fromEntries(
+    (await page.evaluate(() => window.demoState()))
+      .trim()
+      .split('\n')
+      .map((l) => l.split(' ')),
+  );
+
+test('the page draws its colour numbers on the canvas', async () => {
+  const { page, errors } = await open(chromium.browser, `${server.url}demo/`);
+  await until(page, () => window.demoPhase && window.demoPhase() === 'ready');
+  const { width, height, colours } = await canvasColours(page);
+  assert.equal(width, 320);
+  assert.equal(height, 200);
+  for (const [x, y, want] of [
+    [0, 0, 15],
+    [319, 199, 15],
+    [1, 100, 0],
+    [25, 50, 1],
+    [165, 100, 8],
+    [318, 100, 15],
+  ]) {
+    assert.equal(colours[y * width + x], want, `pixel ${x},${y}`);
+  }
+  // Shown 4:3 at a whole multiple: 1280 x 960 fits 320 x 240 four times.
+  const box = await page.$eval('canvas', (c) => [c.clientWidth, c.clientHeight]);
+  assert.deepEqual(box, [1280, 960]);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('keys arrive, a sleep wakes on them, and Esc throws out of a wait', async () => {
+  const { page, errors } = await open(chromium.browser, `${server.url}demo/`);
+  await until(page, () => window.demoPhase() === 'ready');
+  for (const k of ['ArrowUp', 'a', 'Enter']) await page.keyboard.press(k);
+  await until(page, () => window.demoState().includes('keys 3'));
+  assert.equal(await page.evaluate(() => window.demoTranscript()), 'ArrowUp\na\nEnter\n');
+  // Esc with NumLock off is an ordinary key; with it on, it quits.
+  for (const k of ['NumLock', 'Escape', 'NumLock']) await page.keyboard.press(k);
+  await until(page, () => window.demoState().includes('keys 6'));
+  assert.equal(await page.evaluate(() => window.demoPhase()), 'ready');
+  await page.keyboard.press('Escape');
+  await until(page, () => window.demoPhase() === 'quit');
+  assert.equal(
+    await page.evaluate(() => window.demoTranscript()),
+    'ArrowUp\na\nEnter\nNumLock\nEscape\nNumLock\nEscape\nquit\n',
+  );
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the FM chip sounds a note at its pitch, and the tab rests when quiet', async (t) => {
+  const { page, errors } = await open(chromium.browser, `${server.url}demo/`);
+  await until(page, () => window.demoPhase() === 'ready');
+  await page.keyboard.press('n');
+  const { samples, rate } = await page.evaluate(() => window.demoCapture(0.5));
+  const loudest = Math.max(...samples.map(Math.abs));
+  assert.ok(loudest > 0.02, `the note is silent (peak ${loudest})`);
+  const hertz = pitchAt(Float32Array.from(samples), rate, rate / 10, rate / 5);
+  t.diagnostic(`FM note: ${hertz.toFixed(2)} Hz at ${rate} Hz, peak ${loudest.toFixed(3)}`);
+  assert.ok(Math.abs(cents(hertz, (577 * 49716) / 2 ** 16)) < 5, `${hertz} Hz`);
+
+  await page.keyboard.press('m');
+  await page.keyboard.press('b');
+  const beep = await page.evaluate(() => window.demoCapture(0.3));
+  const beepHertz = pitchAt(Float32Array.from(beep.samples), beep.rate, 0, beep.rate / 5, 200, 2000);
+  assert.ok(Math.abs(cents(beepHertz, 880)) < 10, `speaker at ${beepHertz} Hz`);
+
+  // With nothing to play the audio goes to sleep, and the tab with it.
+  await until(page, () => window.demoAudioState() === 'suspended', 10000);
+  const load = await idleLoad(chromium.browser, 3);
+  t.diagnostic(`idle tab: ${(100 * load).toFixed(1)}% of a core`);
+  assert.ok(load < 0.1, `the idle tab uses ${(100 * load).toFixed(1)}% of a core`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('what the program saves stays in IndexedDB across reloads', async () => {
+  const { page, errors } = await open(chromium.browser, `${server.url}demo/`);
+  await until(page, () => window.demoPhase() === 'ready');
+  const first = Number((await stateOf(page)).visits);
+  await page.reload({ waitUntil: 'load' });
+  await until(page, () => window.demoPhase() === 'ready');
+  assert.equal(Number((await stateOf(page)).visits), first + 1);
+  assert.ok((await indexedDbNames(page)).includes('/save'));
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('the server sends the page gzip-compressed and only from its folder', async () => {
+  const gz = await fetch(`${server.url}demo/demo.wasm`, { headers: { 'Accept-Encoding': 'gzip' } });
+  assert.equal(gz.headers.get('content-type'), 'application/wasm');
+  assert.equal(gz.headers.get('content-encoding'), 'gzip');
+  for (const path of ['../package.json', '%2e%2e/package.json', 'demo/nothing.js']) {
+    const r = await fetch(`${server.url}${path}`);
+    assert.ok(r.status === 404 || r.status === 403, `${path}: ${r.status}`);
+  }
+});
