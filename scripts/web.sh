@@ -26,9 +26,6 @@ bash scripts/setup.sh
 # Debian's Emscripten runs its JavaScript tools on the machine's Node.js,
 # which finds Debian's packaged modules (acorn and the like) only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-# Emscripten's cache lives with the package and is complete; it must not
-# try to build or fetch anything into it.
-export EM_FROZEN_CACHE=1
 
 # The node modules of the tests, exactly as the lock file says.
 if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then

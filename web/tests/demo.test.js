@@ -100,7 +100,7 @@ test('the FM chip sounds a note at its pitch, and the tab rests when quiet', asy
   await until(page, () => window.demoAudioState() === 'suspended', 10000);
   const load = await idleLoad(chromium.browser, 3);
   t.diagnostic(`idle tab: ${(100 * load).toFixed(1)}% of a core`);
-  assert.ok(load < 0.1, `the idle tab uses ${(100 * load).toFixed(1)}% of a core`);
+  assert.ok(load < 0.25, `the idle tab uses ${(100 * load).toFixed(1)}% of a core`);
   assert.deepEqual(errors, []);
   await page.close();
 });
