@@ -42,10 +42,34 @@ cp web/page/*.js "$site/page/"
 cp web/opl2/opl2.js web/opl2/worklet.js "$site/opl2/"
 cp web/demo/index.html web/demo/demo-page.js "$site/demo/"
 
+# True when $1 is missing or older than any of the other files.
+stale() {
+  local target=$1 f
+  shift
+  [ -f "$target" ] || return 0
+  for f in "$@"; do [ "$f" -nt "$target" ] && return 0; done
+  return 1
+}
+
+# The music service for the audio thread: the game's song player as a wasm
+# module of its own, without JavaScript glue (the audio thread loads no
+# scripts). Its chip's writes and samples are imports the sound card gives.
+# Without glue, only the browser's own wasm exceptions can carry the song
+# reader's fault messages.
+music_sources=(web/music/music_service.cpp sound/Song.cpp sound/SongPlayer.cpp sound/FmChip.cpp)
+if stale "$site/opl2/music.wasm" "${music_sources[@]}" web/music/include/adplug/emuopl.h \
+    sound/*.h; then
+  em++ -std=c++20 -O2 -Wall -fwasm-exceptions -sSTANDALONE_WASM --no-entry -sERROR_ON_UNDEFINED_SYMBOLS=0 \
+    -Iweb/music/include -I. "${music_sources[@]}" -o "$site/opl2/music.wasm" 2>&1 |
+    { grep -v "undefined symbol: opl_" || true; }
+fi
+mkdir -p "$site/songs"
+cp data/songs/*.song "$site/songs/"
+
 emflags=(-std=c++20 -O2 -Wall -Wextra -fexceptions -sASYNCIFY -sENVIRONMENT=web
          -sALLOW_MEMORY_GROWTH -lidbfs.js)
-# The test page of the toolchain: rebuilt when its source changed.
-if [ ! -f "$site/demo/demo.js" ] || [ web/demo/demo.cpp -nt "$site/demo/demo.js" ]; then
+# The test page of the toolchain.
+if stale "$site/demo/demo.js" web/demo/demo.cpp; then
   em++ "${emflags[@]}" web/demo/demo.cpp -o "$site/demo/demo.js"
 fi
 

@@ -14,7 +14,10 @@ const context2d = canvas.getContext('2d');
 let wakeUp = null;
 
 const demo = {
-  sound: new SoundCard(new URL('../opl2/worklet.js', import.meta.url)),
+  sound: new SoundCard(
+    new URL('../opl2/worklet.js', import.meta.url),
+    new URL('../opl2/music.wasm', import.meta.url),
+  ),
   state: '',
   transcript: '',
   phase: 'loading',
@@ -54,6 +57,15 @@ window.demoCapture = async (seconds) => {
   return { samples: Array.from(samples), rate };
 };
 window.demoAudioState = () => demo.sound.state;
+// Plays a song from its source on the sound card's music service and
+// records from the moment it was asked for: { played, samples, rate }.
+window.demoPlayAndCapture = async (text, seconds) => {
+  await demo.sound.start();
+  const capture = demo.sound.capture(seconds);
+  const played = await demo.sound.play(text);
+  const { samples, rate } = await capture;
+  return { played, samples: Array.from(samples), rate };
+};
 
 // NumLock as the keyboard reports it, read before the program sees the key.
 // Some keyboards never report it (a Mac has no NumLock, and neither has a

@@ -1,11 +1,15 @@
 // The page's side of the sound card (opl2/worklet.js): starts the audio
-// when there is something to play, passes register writes and speaker
-// tones on, and lets the audio sleep when all is quiet, so that an idle tab
-// costs no processor time.
+// when there is something to play, hands the card the music service and
+// passes songs, register writes and speaker tones on, and lets the audio
+// sleep when all is quiet, so that an idle tab costs no processor time.
 
 export class SoundCard {
-  constructor(workletUrl) {
+  // `musicUrl`: the music service (music.wasm), or nothing for a card
+  // that only takes register writes.
+  constructor(workletUrl, musicUrl = null) {
     this.workletUrl = workletUrl;
+    this.musicUrl = musicUrl;
+    this.playWaiters = [];
     this.context = null;
     this.node = null;
     this.ready = null;
@@ -18,13 +22,22 @@ export class SoundCard {
   start() {
     if (this.ready) return this.ready;
     this.context = new AudioContext({ latencyHint: 'interactive' });
-    this.ready = this.context.audioWorklet.addModule(this.workletUrl).then(() => {
+    const music = this.musicUrl
+      ? fetch(this.musicUrl).then((r) => {
+          if (!r.ok) throw new Error(`${this.musicUrl}: ${r.status}`);
+          return WebAssembly.compileStreaming(r);
+        })
+      : Promise.resolve(null);
+    const worklet = this.context.audioWorklet.addModule(this.workletUrl);
+    this.ready = Promise.all([worklet, music]).then(([, module]) => {
       this.node = new AudioWorkletNode(this.context, 'vemar-sound-card', {
         numberOfInputs: 0,
         outputChannelCount: [1],
       });
+      this.node.onprocessorerror = () => console.error('the sound card has stopped with an error');
       this.node.connect(this.context.destination);
       this.node.port.onmessage = (e) => this.receive(e.data);
+      if (module) this.node.port.postMessage({ music: module });
       for (const m of this.queue) this.node.port.postMessage(m);
       this.queue = [];
     });
@@ -33,6 +46,8 @@ export class SoundCard {
 
   receive(m) {
     if (m.silent && this.context.state === 'running') this.context.suspend();
+    if (m.error) console.error(`the sound card: ${m.error}`);
+    if (m.played !== undefined) this.playWaiters.shift()?.(m.played);
     if (m.captured) {
       const waiters = this.captureWaiters;
       this.captureWaiters = [];
@@ -63,6 +78,19 @@ export class SoundCard {
 
   speaker(hertz, seconds, frame = -1) {
     this.send({ speaker: [frame, hertz, seconds] });
+  }
+
+  // Starts the song whose source is `text`; resolves to whether it plays.
+  play(text) {
+    if (!this.ready) this.start();
+    return new Promise((done) => {
+      this.playWaiters.push(done);
+      this.send({ play: new TextEncoder().encode(text) });
+    });
+  }
+
+  stop() {
+    this.send({ stop: true });
   }
 
   // The next `seconds` of what the card plays: { samples, rate }.

@@ -2,13 +2,14 @@
 // game's web console will stand on works in a real Chromium. Needs the site
 // built by `bash scripts/web.sh`.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../serve.js';
 import { canvasColours, idleLoad, indexedDbNames, launch, open, until } from './harness/browser.js';
-import { cents, pitchAt } from './lib/analysis.js';
+import { cents, frameLevels, pitchAt } from './lib/analysis.js';
+import { musicService } from './lib/music.js';
 import { repoRoot } from './lib/native.js';
 
 const site = process.env.VEMAR_WEB_SITE || join(repoRoot, 'build-web/site');
@@ -101,6 +102,44 @@ test('the FM chip sounds a note at its pitch, and the tab rests when quiet', asy
   const load = await idleLoad(chromium.browser, 3);
   t.diagnostic(`idle tab: ${(100 * load).toFixed(1)}% of a core`);
   assert.ok(load < 0.25, `the idle tab uses ${(100 * load).toFixed(1)}% of a core`);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Where the sound starts: the first sample that is not silence.
+const onset = (samples) => samples.findIndex((s) => Math.abs(s) > 1e-4);
+
+test('a song played in the page sounds, its first notes at their pitch', async (t) => {
+  const { page, errors } = await open(chromium.browser, `${server.url}demo/`);
+  await until(page, () => window.demoPhase() === 'ready');
+  const scale = readFileSync(new URL('./fixtures/scale.song', import.meta.url), 'utf8');
+  const heard = await page.evaluate((text) => window.demoPlayAndCapture(text, 2.5), scale);
+  assert.equal(heard.played, true);
+  const samples = Float32Array.from(heard.samples);
+  const start = onset(samples);
+  assert.ok(start >= 0, 'the song is silent');
+  [261.63, 329.63, 392.0, 523.25].forEach((want, i) => {
+    const got = pitchAt(samples, heard.rate, start + heard.rate * (0.5 * i + 0.05), heard.rate / 5);
+    assert.ok(Math.abs(cents(got, want)) < 5, `note ${i}: ${got} Hz, not ${want}`);
+  });
+
+  // A song of the game, against the same song player run here on the same chip.
+  const king = readFileSync(join(repoRoot, 'data/songs/king.song'), 'utf8');
+  const played = await page.evaluate((text) => window.demoPlayAndCapture(text, 4), king);
+  assert.equal(played.played, true);
+  const inPage = Float32Array.from(played.samples).map((s) => s * 32768);
+  const from = onset(inPage);
+  assert.ok(from >= 0, 'king is silent');
+  const service = musicService(played.rate);
+  service.play(king);
+  const here = service.render(inPage.length - from);
+  const frame = played.rate / 100;
+  const a = frameLevels(inPage.subarray(from), frame);
+  const b = frameLevels(here, frame);
+  let apart = 0;
+  for (let i = 0; i < a.length; i++) apart += Math.abs(20 * Math.log10((a[i] + 1) / (b[i] + 1)));
+  t.diagnostic(`king in the page: ${(apart / a.length).toFixed(2)} dB from the node render on average`);
+  assert.ok(apart / a.length < 1, `${(apart / a.length).toFixed(2)} dB apart`);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -27,6 +27,7 @@ export async function launch() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
+    protocolTimeout: 60000,
     args: [...FLAGS, `--user-data-dir=${profile}`],
   });
   const close = async () => {
