@@ -32,6 +32,10 @@ if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules/.pa
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
+# The native game: its data compilers make the page's data, and its
+# headless runs are what the page is compared with.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j2 --target VEMARCNJ launcher vemar_data vemar_songs > /dev/null
 # The native helpers that compare the page's FM chip with the game's.
 cmake -S web/native -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$out/native" -j2 > /dev/null
@@ -63,8 +67,10 @@ if stale "$site/opl2/music.wasm" "${music_sources[@]}" web/music/include/adplug/
     -Iweb/music/include -I. "${music_sources[@]}" -o "$site/opl2/music.wasm" 2>&1 |
     { grep -v "undefined symbol: opl_" || true; }
 fi
-mkdir -p "$site/songs"
-cp data/songs/*.song "$site/songs/"
+# The game's compiled data, as the native game folder has it.
+mkdir -p "$site/data"
+find build/game -maxdepth 1 -type f ! -perm -u+x -exec cp {} "$site/data/" \;
+cp web/index.html "$site/"
 
 emflags=(-std=c++20 -O2 -Wall -Wextra -fexceptions -sASYNCIFY -sENVIRONMENT=web
          -sALLOW_MEMORY_GROWTH -lidbfs.js)

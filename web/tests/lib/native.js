@@ -18,6 +18,16 @@ export function nativeTool(name) {
   return path;
 }
 
+// The native game folder (programs and compiled data): VEMAR_NATIVE_GAME, or
+// the one `bash scripts/web.sh` builds.
+export function nativeGameDir() {
+  const dir = process.env.VEMAR_NATIVE_GAME || join(repoRoot, 'build/game');
+  if (!existsSync(join(dir, 'VEMARCNJ'))) {
+    throw new Error(`${dir}/VEMARCNJ is missing: build it with "bash scripts/web.sh" first`);
+  }
+  return dir;
+}
+
 export function scratchDir() {
   return mkdtempSync(join(tmpdir(), 'vemar-web-'));
 }
