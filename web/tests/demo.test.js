@@ -7,10 +7,10 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { serve } from '../serve.js';
-import { canvasColours, idleLoad, indexedDbNames, launch, open, until } from './harness/browser.js';
+import { canvasColours, canvasScreenshot, idleLoad, indexedDbNames, launch, open, until } from './harness/browser.js';
 import { cents, frameLevels, pitchAt } from './lib/analysis.js';
 import { musicService } from './lib/music.js';
-import { repoRoot } from './lib/native.js';
+import { repoRoot, scratchDir } from './lib/native.js';
 
 const site = process.env.VEMAR_WEB_SITE || join(repoRoot, 'build-web/site');
 let server;
@@ -56,6 +56,10 @@ test('the page draws its colour numbers on the canvas', async () => {
   // Shown 4:3 at a whole multiple: 1280 x 960 fits 320 x 240 four times.
   const box = await page.$eval('canvas', (c) => [c.clientWidth, c.clientHeight]);
   assert.deepEqual(box, [1280, 960]);
+  // As the player sees it: 80 pixels a stripe, each row of the picture 4.8 high.
+  const shot = join(scratchDir(), 'canvas.png');
+  await canvasScreenshot(page, shot);
+  assert.ok(readFileSync(shot).length > 1000);
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -74,6 +74,13 @@ export async function canvasColours(page, selector = 'canvas') {
   });
 }
 
+// The canvas as the player sees it, saved as a PNG picture (for a person
+// to look at; tests compare colour numbers instead).
+export async function canvasScreenshot(page, path, selector = 'canvas') {
+  const canvas = await page.$(selector);
+  await canvas.screenshot({ path });
+}
+
 // The processor time (seconds) that Chromium and all its processes have
 // used so far: every process whose parent chain leads to the browser.
 export function processorSeconds(rootPid) {

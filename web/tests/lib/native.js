@@ -2,7 +2,7 @@
 // fmtrace writes a song's register stream down, fmreplay sounds it on
 // AdPlug's chip as the native game does.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,8 +28,16 @@ export function nativeGameDir() {
   return dir;
 }
 
+const scratch = [];
+process.on('exit', () => {
+  for (const dir of scratch) rmSync(dir, { recursive: true, force: true });
+});
+
+// A folder of its own for one test, gone when the tests end.
 export function scratchDir() {
-  return mkdtempSync(join(tmpdir(), 'vemar-web-'));
+  const dir = mkdtempSync(join(tmpdir(), 'vemar-web-'));
+  scratch.push(dir);
+  return dir;
 }
 
 export function run(tool, args) {
