@@ -3,27 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "core/Game.h"
 #include "core/Places.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
+using test::fileText;
 using test::freshPersona;
 using test::Scenario;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::string compiled(const std::string& name) {
-  std::ifstream in(std::string(VEMAR_GAME_DIR) + "/" + name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return fileText(std::string(VEMAR_GAME_DIR) + "/" + name);
 }
 
 struct Square {

@@ -9,17 +9,15 @@
 #include "game/Enter.h"
 #include "game/TurnLoop.h"
 #include "tests/support/TestGame.h"
+#include "tests/support/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::TestGame;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A scratch folder with a world map of grass, made the current folder.
 struct ScratchFolder {

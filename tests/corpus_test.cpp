@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace vemar {
 namespace {
+
+using test::fileText;
 
 const fs::path kCorpus = fs::path(VEMAR_SOURCE_DIR) / "tests" / "corpus";
 
@@ -35,13 +38,6 @@ std::vector<std::string> corpusRuns() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct CorpusRun {

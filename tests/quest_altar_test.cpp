@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 constexpr int kMysti = 11;

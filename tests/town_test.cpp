@@ -4,15 +4,13 @@
 
 #include "core/Places.h"
 #include "tests/support/TestGame.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::TestGame;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A town with the adventurer at (10, 10); "'" addresses (11, 10).
 struct Town : TestGame {
