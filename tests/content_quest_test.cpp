@@ -6,6 +6,7 @@
 
 #include "core/Game.h"
 #include "core/Places.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Scenario.h"
 #include "tests/support/Text.h"
 
@@ -13,6 +14,7 @@ namespace vemar {
 namespace {
 
 using test::contains;
+using test::expectGoldenRun;
 using test::fileText;
 using test::freshPersona;
 using test::Scenario;
@@ -112,6 +114,7 @@ TEST(ContentQuest, OverTheYardWallToTheDeadAndBackWithEmara) {
   EXPECT_EQ(s.state["posY"], "42");
   const std::string counts = s.state["weaponCount"];
   EXPECT_EQ(counts.substr(counts.rfind(' ') + 1), "1") << "Emara is owned: " << counts;
+  expectGoldenRun(s);
 }
 
 // The squares of a TileCode on one level of a compiled dungeon.
@@ -163,6 +166,7 @@ TEST(ContentQuest, DownMystiToTheAltarOfAgility) {
   EXPECT_TRUE(contains(s.transcript, "Thou art raised +3")) << s.transcript;
   EXPECT_EQ(s.state["agility"], "23");
   EXPECT_EQ(s.state["dungeonLevel"], "3");
+  expectGoldenRun(s);
 }
 
 }  // namespace
