@@ -132,7 +132,7 @@ int Quest::deepestSafeLevel(int dungeon) const {
   for (int level = 1; level <= levels; ++level) {
     // The deeper, the longer the way out: a wider margin.
     const int margin = p_.words.count("SEQUITU") && p_.wisdom >= 35 ? 10 : 10 + level;
-    if (p_.safeHitPoints(level) * margin > p_.hitMaximum * 7) break;
+    if (p_.safeHitPoints(level) * margin > p_.hitMaximum * 8) break;
     deepest = level;
   }
   return deepest;
@@ -153,12 +153,12 @@ void Quest::runDungeon(int dungeon, int depth) {
     if (p_.where.place != dungeon) return;  // he had to run
     if (p_.mustRearm) break;
     buyAtAltars();
-    emptyChests(p_.safeHitPoints(level) * 3 / 2);
+    emptyChests(p_.safeHitPoints(level));
     if (p_.where.place != dungeon || p_.where.level != level) break;
     if (p_.panel.hitPoints < p_.safeHitPoints(level) && !healBelow(15)) break;
     if (level >= depth) break;
-    if (p_.panel.hitPoints < p_.safeHitPoints(level + 1) * 3 / 2 && !healBelow(15)) break;
-    if (p_.panel.hitPoints < p_.safeHitPoints(level + 1) * 3 / 2) break;
+    if (p_.panel.hitPoints < p_.safeHitPoints(level + 1) * 5 / 4 && !healBelow(15)) break;
+    if (p_.panel.hitPoints < p_.safeHitPoints(level + 1) * 5 / 4) break;
     climbTo(level + 1);
     if (p_.where.level != level + 1) break;
   }

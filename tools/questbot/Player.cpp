@@ -481,11 +481,14 @@ std::vector<int> Player::plan(const Goal& goal, const WalkRules& rules, bool& fo
   auto index = [width](Square s) { return s.y * width + s.x; };
   std::vector<int> cost(static_cast<std::size_t>(size), std::numeric_limits<int>::max());
   std::vector<int> came(static_cast<std::size_t>(size), -1);
+  // Townsfolk stand in the way and step aside in time; a monster in the way
+  // is fought through, so it only makes the way dearer.
   std::vector<char> avoid(static_cast<std::size_t>(size), 0);
+  std::vector<char> foeAt(static_cast<std::size_t>(size), 0);
   for (const Foe& f : foes) {
     const int near = std::abs(f.at.x - where.at.x) + std::abs(f.at.y - where.at.y);
     if (near <= 4 && f.at.x >= 0 && f.at.y >= 0 && f.at.x < width && f.at.y < rows)
-      avoid[static_cast<std::size_t>(index(f.at))] = 1;
+      (where.town() ? avoid : foeAt)[static_cast<std::size_t>(index(f.at))] = 1;
   }
   for (const auto& [i, until] : blockedAt_)
     if (until >= turns && i >= 0 && i < size) avoid[static_cast<std::size_t>(i)] = 1;
@@ -516,7 +519,7 @@ std::vector<int> Player::plan(const Goal& goal, const WalkRules& rules, bool& fo
       const int j = index(next);
       if (avoid[static_cast<std::size_t>(j)]) continue;
       const int t = tileAt(next);
-      int stepCost = 1;
+      int stepCost = foeAt[static_cast<std::size_t>(j)] ? 25 : 1;
       if (t == 15 && !where.aboard) {
         stepCost = 3;
       } else if (t == 16 && !where.aboard) {
@@ -605,6 +608,10 @@ bool Player::walk(const Goal& goal, const WalkRules& rules, int* faced) {
     bool found = false;
     const std::vector<int> path = plan(goal, rules, found);
     if (!found || path.empty()) {
+      if (verbose_)
+        note("no way: " + std::to_string(foes.size()) + " foes, " +
+             std::to_string(blockedAt_.size()) + " blocked, here tile " +
+             std::to_string(tileAt(where.at)) + " aboard " + std::to_string(where.aboard));
       // Someone stands in the way: let a turn pass and look again.
       if (++fruitless > 40) return false;
       blockedAt_.clear();
@@ -713,13 +720,16 @@ int Player::safeHitPoints(int level) const {
   if (level < 0) level = where.below() ? (where.place == kSpiritWorld ? 4 : where.level) : 0;
   me.below = level > 0;
   double worst = 0;
-  int hardest = 0;
+  double hardest = 0;
   for (const Kind* k : kindsOfLevel(level, turns)) {
+    // Wizards and Balrons in sight may strike by magic as well.
+    const double magic = k->glyph == 19 || k->glyph == 22 ? (level > 0 ? 1.25 : 1.33) : 1.0;
     const double turnsToKill = (k->maxHits / 2.0 + 1) / std::max(expectedBlow(me), 0.5);
-    worst = std::max(worst, turnsToKill * expectedHarm(me, *k));
-    hardest = std::max(hardest, k->power - 1);
+    worst = std::max(worst, turnsToKill * expectedHarm(me, *k) * magic);
+    hardest = std::max(hardest, (k->power - 1) * (magic > 1 ? 1.5 : 1.0));
   }
-  return static_cast<int>(1.5 * worst) + hardest;
+  // Two of the worst together, and the worst blow they can strike.
+  return static_cast<int>(2.0 * worst + hardest);
 }
 
 bool Player::escapeHere() {

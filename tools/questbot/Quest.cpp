@@ -401,11 +401,12 @@ void Quest::shopUpgrades(int reserve) {
 void Quest::tendInTown(int reserve) {
   p_.refreshFigures();
   if (p_.panel.hitPoints < p_.hitMaximum) healHere();
-  if (p_.panel.food < 120) {
-    const int price = std::max<int>(1, p_.notes().place(p_.where.place).data(6));
-    buyFood(std::min(250 - p_.panel.food, (p_.panel.gold - reserve) / price));
-  }
   shopUpgrades(std::max(reserve, reserve_));
+  // Food for a few thousand turns, not a purse's worth.
+  if (p_.panel.food < 100) {
+    const int price = std::max<int>(1, p_.notes().place(p_.where.place).data(6));
+    buyFood(std::min(150 - p_.panel.food, (p_.panel.gold - reserve) / price));
+  }
 }
 
 int Quest::nearestRefuge() const {
