@@ -115,7 +115,7 @@ void Quest::buyAtAltars() {
   if (!attribute) return;
   // Agility first: it keeps every blow off; strength once agility is high.
   if (level == 5 && p_.agility < 99 && p_.agility < 95) return;
-  const int spare = p_.panel.gold - reserve_;
+  const int spare = p_.panel.gold - reserve_ - gearNeeds();
   const int points = std::min(spare / 100, 99 - *attribute);
   if (points <= 0) return;
   const auto altars = p_.notes().find(p_.where.place, level, 1);
@@ -126,12 +126,28 @@ void Quest::buyAtAltars() {
   sacrifice("GOLD", points * 100);
 }
 
+int Quest::gearNeeds() const {
+  // Two good blades and a spare of the armour worn, or the gold for them.
+  int best = 0;
+  for (int w = 8; w >= 1; --w)
+    if (p_.weapons[static_cast<std::size_t>(w)] > 0) {
+      best = w;
+      break;
+    }
+  int good = 0;
+  for (int w = std::max(1, best - 1); w <= 8; ++w) good += p_.weapons[static_cast<std::size_t>(w)];
+  int needs = good >= 2 ? 0 : 450 * (2 - good);
+  const int armour = std::max(p_.worn, 3);
+  if (p_.armours[static_cast<std::size_t>(armour)] < 2) needs += armour == 4 ? 700 : 300;
+  return needs;
+}
+
 int Quest::deepestSafeLevel(int dungeon) const {
   const int levels = levelsOf(p_.notes(), dungeon);
   int deepest = 0;
   for (int level = 1; level <= levels; ++level) {
     // The deeper, the longer the way out: a wider margin.
-    const int margin = p_.words.count("SEQUITU") && p_.wisdom >= 35 ? 10 : 10 + level;
+    const int margin = p_.words.count("SEQUITU") && p_.wisdom >= 35 ? 10 : 10 + 2 * level;
     if (p_.safeHitPoints(level) * margin > p_.hitMaximum * 8) break;
     deepest = level;
   }

@@ -289,8 +289,9 @@ void Quest::raiseAgility(int target) {
   for (int trips = 0; p_.agility < target && trips < 60; ++trips) {
     // A few hundred gold at a time: every point makes the next gold safer.
     const int points = std::min(std::min(99, target) - p_.agility, 8);
-    earn(reserve_ + 100 * points);
-    const int spare = std::min((p_.panel.gold - reserve_) / 100, std::min(99, target) - p_.agility);
+    earn(reserve_ + gearNeeds() + 100 * points);
+    const int spare =
+        std::min((p_.panel.gold - reserve_ - gearNeeds()) / 100, std::min(99, target) - p_.agility);
     if (spare > 0) altarTrip(kMysti, 3, "GOLD", 100 * spare);
     refuge();
   }

@@ -117,15 +117,15 @@ void Player::learnFromText(const std::string& text) {
     weapons[static_cast<std::size_t>(readied)] =
         std::max(0, weapons[static_cast<std::size_t>(readied)] - 1);
     note("weapon destroyed");
+    lostWeapon_ = readied;
     readied = 0;
-    mustRearm = true;
   }
   if (has(text, "-- ARMOUR DESTROYED --")) {
     armours[static_cast<std::size_t>(worn)] =
         std::max(0, armours[static_cast<std::size_t>(worn)] - 1);
     note("armour destroyed");
+    lostArmour_ = worn;
     worn = 0;
-    mustRearm = true;
   }
   kills += count(text, "-- KILLED --");
 }
@@ -753,22 +753,29 @@ bool Player::escapeHere() {
 void Player::readyBest() {
   for (int w = 9; w >= 1; --w) {
     if (weapons[static_cast<std::size_t>(w)] <= 0) continue;
-    if (readied == w) return;
-    command("R" + std::string(1, static_cast<char>('A' + w)));
-    if (has(said, " ready")) readied = w;
-    return;
+    if (readied != w) {
+      command("R" + std::string(1, static_cast<char>('A' + w)));
+      if (has(said, " ready")) readied = w;
+    }
+    break;
   }
+  // A spare nearly as good as the broken blade serves; a poor one does not.
+  if (lostWeapon_ > 0 && readied < lostWeapon_ - 1) mustRearm = true;
+  lostWeapon_ = 0;
 }
 
 void Player::wearBest() {
   if (where.place == kSiegeCastle) return;  // there only bare skin helps
   for (int a = 4; a >= 1; --a) {
     if (armours[static_cast<std::size_t>(a)] <= 0) continue;
-    if (worn == a) return;
-    command("W" + std::string(1, static_cast<char>('A' + a)));
-    if (has(said, " ready")) worn = a;
-    return;
+    if (worn != a) {
+      command("W" + std::string(1, static_cast<char>('A' + a)));
+      if (has(said, " ready")) worn = a;
+    }
+    break;
   }
+  if (lostArmour_ > 0 && worn < lostArmour_) mustRearm = true;
+  lostArmour_ = 0;
 }
 
 bool Player::fightTurn() {

@@ -171,7 +171,8 @@ class Player {
   const std::string& finishCommand(const std::string& typed);
   std::string dialog_;  // what a command in parts has shown so far
   int lightUntil_ = 0;
-  int fledInAt_ = -1000;  // when he last ran into a place from the world
+  int fledInAt_ = -1000;                 // when he last ran into a place from the world
+  int lostWeapon_ = 0, lostArmour_ = 0;  // what just broke
   void seeFoes();
   void afterPlaceChange();
   void learnFromText(const std::string& text);

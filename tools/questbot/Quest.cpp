@@ -172,24 +172,23 @@ void Quest::goTo(int place) {
   if (p_.where.place == place) return;
   goOutside();
   const Square gate{PlaceTable[place].x, PlaceTable[place].y};
-  if ((place == kVemar || place == kBramoch) && p_.worn < 3) {
-    equipBest();
-    if (p_.worn < 3) {
-      // The guards turn away commoners: chain first, from Barren Sheol's armourer.
-      earn(reserve_ + armourPrice(kBarrenSheol, 3));
-      goTo(kBarrenSheol);
-      buyArmour(3);
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    if ((place == kVemar || place == kBramoch) && p_.worn < 3) {
       equipBest();
-      if (p_.worn < 3) throw RunLost("no chain to enter the castle");
-      goOutside();
+      if (p_.worn < 3) {
+        // The guards turn away commoners: chain first, from Barren Sheol's armourer.
+        earn(reserve_ + armourPrice(kBarrenSheol, 3));
+        goTo(kBarrenSheol);
+        buyArmour(3);
+        equipBest();
+        if (p_.worn < 3) throw RunLost("no chain to enter the castle");
+        goOutside();
+      }
     }
-  }
-  if (!onMainland(gate) && onMainland(p_.where.at)) sailTo(gate);
-  if (onMainland(gate) && !onMainland(p_.where.at)) sailTo({48, 44});
-  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!onMainland(gate) && onMainland(p_.where.at)) sailTo(gate);
+    if (onMainland(gate) && !onMainland(p_.where.at)) sailTo({48, 44});
     walkWorld(gate);
     if (p_.enterHere()) return;
-    if (has(p_.said, "COMMONERS")) throw RunLost("turned away as a commoner");
   }
   throw RunLost(std::string("cannot enter ") + PlaceTable[place].name);
 }

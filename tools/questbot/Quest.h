@@ -68,6 +68,7 @@ class Quest {
   // A descent for the chests, buying attributes at the altars on the way.
   void runDungeon(int dungeon, int depth);
   int deepestSafeLevel(int dungeon) const;
+  int gearNeeds() const;                                // gold kept for spare arms
   bool sacrifice(const std::string& what, int amount);  // at the altar underfoot
   void buyAtAltars();  // on an altar level, with the purse above the reserve
   void earn(int goldWanted);
