@@ -164,7 +164,6 @@ int Quest::bestDungeon() const {
 void Quest::runDungeon(int dungeon, int depth) {
   p_.refreshFigures();
   goTo(dungeon);
-  p_.mustRearm = false;
   for (int level = 1;; ++level) {
     if (p_.where.place != dungeon) return;  // he had to run
     if (p_.mustRearm) break;
@@ -241,7 +240,6 @@ void Quest::campBelow(int dungeon, int level, int home, int goldWanted, int turn
       Player& p;
       ~Unanchor() { p.anchored = false; }
     } unanchor{p_};
-    p_.mustRearm = false;
     while (quiet < quietLimit_ && p_.panel.gold < goldWanted && !mustLeave() &&
            p_.where.place == dungeon && p_.where.level == level && !p_.mustRearm) {
       const bool onCamp = p_.where.at == camp;
@@ -257,7 +255,8 @@ void Quest::campBelow(int dungeon, int level, int home, int goldWanted, int turn
       }
       // Walk the ground about the camp: what is stuck behind the walls
       // comes on when the one it chases moves. Hurt, he keeps to the camp.
-      const bool hurt = p_.panel.hitPoints < p_.safeHitPoints() * 3 / 2;
+      const bool hurt = p_.panel.hitPoints < p_.safeHitPoints() * 3 / 2 ||
+                        p_.panel.hitPoints < p_.hitMaximum * 9 / 10;
       if (!onCamp && (hurt || patrol.empty())) {
         WalkRules rules;
         rules.patience = 100;
@@ -271,7 +270,8 @@ void Quest::campBelow(int dungeon, int level, int home, int goldWanted, int turn
         WalkRules rules;
         rules.patience = 40;
         rules.abort = [&] {
-          return p_.threatened() || p_.panel.hitPoints < p_.safeHitPoints() * 3 / 2;
+          return p_.threatened() || p_.panel.hitPoints < p_.safeHitPoints() * 3 / 2 ||
+                 p_.panel.hitPoints < p_.hitMaximum * 9 / 10;
         };
         p_.walkTo(patrol[next], rules);
         quiet += p_.turns - before;
@@ -306,13 +306,27 @@ bool Quest::altarTrip(int dungeon, int level, const std::string& what, int amoun
   return done;
 }
 
+void Quest::rearm() {
+  // Barren Sheol's smiths sell every blade and armour the deep levels ask for.
+  if (p_.where.place == kBarrenSheol) {
+    tendInTown();
+    p_.mustRearm = false;
+    return;
+  }
+  p_.mustRearm = false;  // not again on the way there
+  goTo(kBarrenSheol);
+  tendInTown();
+  p_.mustRearm = false;
+}
+
 void Quest::earn(int goldWanted) {
   while (p_.panel.gold < goldWanted) {
+    if (p_.mustRearm) rearm();
     p_.refreshFigures();
     const int dungeon = bestDungeon();
     const int depth = deepestSafeLevel(dungeon);
     const int gold = p_.panel.gold, turn = p_.turns;
-    if (depth >= 3 && p_.agility >= 80) {
+    if (depth >= 3 && p_.agility >= 90) {
       runDungeon(dungeon, depth);
       refuge();
     } else {

@@ -288,7 +288,7 @@ void Quest::slayTheWizard() {
 void Quest::raiseAgility(int target) {
   for (int trips = 0; p_.agility < target && trips < 60; ++trips) {
     // A few hundred gold at a time: every point makes the next gold safer.
-    const int points = std::min(std::min(99, target) - p_.agility, 8);
+    const int points = std::min(std::min(99, target) - p_.agility, 15);
     earn(reserve_ + gearNeeds() + 100 * points);
     const int spare =
         std::min((p_.panel.gold - reserve_ - gearNeeds()) / 100, std::min(99, target) - p_.agility);

@@ -587,53 +587,73 @@ bool Player::walk(const Goal& goal, const WalkRules& rules, int* faced) {
   const int startPlace = where.place;
   const int startTurn = turns;
   int fruitless = 0;
+  // The way is planned anew when something got in it, and now and then.
+  std::vector<int> path;
+  std::size_t next = 0;
+  Square expected = where.at;
+  bool planned = false;
   while (turns - startTurn < rules.patience) {
     if (where.place != startPlace) return rules.mayLeave;  // it led out
+    if (!rules.beside && goal(where.at)) return true;      // what is done there comes first
     if (rules.abort && rules.abort()) return false;
-    if (rules.fight && fightTurn()) continue;
+    if (rules.fight && fightTurn()) {
+      planned = false;
+      continue;
+    }
     if (rules.beside) {
-      for (int d = 0; d < 4; ++d) {
-        if (goal(move(where.at, d))) {
-          if (where.below() && where.facing != d) {
-            step(d);  // face it
-            continue;
-          }
-          if (faced) *faced = d;
-          return true;
+      int facing = -1;
+      for (int d = 0; d < 4 && facing < 0; ++d)
+        if (goal(move(where.at, d))) facing = d;
+      if (facing >= 0) {
+        if (where.below() && where.facing != facing) {
+          step(facing);  // face it
+          continue;
         }
+        if (faced) *faced = facing;
+        return true;
       }
     } else if (goal(where.at)) {
       return true;
     }
-    bool found = false;
-    const std::vector<int> path = plan(goal, rules, found);
-    if (!found || path.empty()) {
-      if (verbose_)
-        note("no way: " + std::to_string(foes.size()) + " foes, " +
-             std::to_string(blockedAt_.size()) + " blocked, here tile " +
-             std::to_string(tileAt(where.at)) + " aboard " + std::to_string(where.aboard));
-      // Someone stands in the way: let a turn pass and look again.
-      if (++fruitless > 40) return false;
-      blockedAt_.clear();
-      pass();
-      continue;
+    if (!planned || !(where.at == expected) || next >= path.size() || next >= 12) {
+      bool found = false;
+      path = plan(goal, rules, found);
+      next = 0;
+      planned = found && !path.empty();
+      if (!planned) {
+        if (verbose_)
+          note("no way: " + std::to_string(foes.size()) + " foes, " +
+               std::to_string(blockedAt_.size()) + " blocked, here tile " +
+               std::to_string(tileAt(where.at)) + " aboard " + std::to_string(where.aboard));
+        // Someone stands in the way: let a turn pass and look again.
+        if (++fruitless > 40) return false;
+        blockedAt_.clear();
+        pass();
+        continue;
+      }
     }
-    const int d = path.front();
-    const Square next = move(where.at, d);
-    const int t = tileAt(next);
+    const int d = path[next];
+    const Square ahead = move(where.at, d);
+    const int t = tileAt(ahead);
     if (where.below() && where.facing != d) {
-      step(d);
+      step(d);  // a turn first; the step follows
+      expected = where.at;
       continue;
     }
     if ((t == 15 || t == 16) && !where.aboard) {
-      if (!openDoorAhead(d)) blockedAt_[squareIndex(next)] = turns + 1000;
+      if (!openDoorAhead(d)) blockedAt_[squareIndex(ahead)] = turns + 1000;
+      planned = false;
       continue;
     }
     if (!step(d)) {
-      blockedAt_[squareIndex(next)] = turns + 3;
+      blockedAt_[squareIndex(ahead)] = turns + 3;
+      planned = false;
       ++fruitless;
       if (fruitless > 200) return false;
+      continue;
     }
+    ++next;
+    expected = where.at;
   }
   note("walk gave up");
   return false;

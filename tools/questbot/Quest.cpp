@@ -170,6 +170,11 @@ void Quest::sailTo(Square shore) {
 
 void Quest::goTo(int place) {
   if (p_.where.place == place) return;
+  // Below ground only with a blade worth the name.
+  if (place > 10 && (p_.mustRearm || p_.readied < 4) && place != p_.where.place) {
+    p_.readyBest();
+    if (p_.mustRearm || p_.readied < 4) rearm();
+  }
   goOutside();
   const Square gate{PlaceTable[place].x, PlaceTable[place].y};
   for (int attempt = 0; attempt < 6; ++attempt) {
@@ -459,7 +464,8 @@ void Quest::refuge() {
 // ---- Keeping alive ---------------------------------------------------------------------
 
 bool Quest::needsRest() const {
-  return p_.panel.hitPoints < std::min(p_.safeHitPoints(), p_.hitMaximum * 9 / 10);
+  return p_.panel.hitPoints < std::min(p_.safeHitPoints(), p_.hitMaximum * 9 / 10) ||
+         p_.panel.food < 25;
 }
 
 void Quest::restFor(int magicPoints) {

@@ -72,6 +72,7 @@ class Quest {
   bool sacrifice(const std::string& what, int amount);  // at the altar underfoot
   void buyAtAltars();  // on an altar level, with the purse above the reserve
   void earn(int goldWanted);
+  void rearm();  // to the smiths after a blade or armour broke
   // Straight down to an altar and back, to give what it takes.
   bool altarTrip(int dungeon, int level, const std::string& what, int amount);
   int bestDungeon() const;

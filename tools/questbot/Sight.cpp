@@ -51,13 +51,18 @@ Panel readPanel(const Console& con) {
   return p;
 }
 
+std::uint64_t Eyes::key(const std::array<std::uint16_t, 16>& rows, int colour) {
+  std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(colour);
+  for (std::uint16_t r : rows) h = (h ^ r) * 1099511628211ull;
+  return h;
+}
+
 bool Eyes::load(const std::string& glyphFile, std::string& error) {
   if (!loadGlyphFile(glyphFile, glyphs_, error)) return false;
   auto picture = [this](int record, int colour) {
-    Picture p;
-    for (int r = 0; r < 16; ++r) p.rows[static_cast<std::size_t>(r)] = glyphs_.row(record, r);
-    p.colour = colour;
-    return p;
+    std::array<std::uint16_t, 16> rows{};
+    for (int r = 0; r < 16; ++r) rows[static_cast<std::size_t>(r)] = glyphs_.row(record, r);
+    return key(rows, colour);
   };
   for (int t = 0; t < kTileCodes; ++t) {
     const int colour = DefaultTileColours[static_cast<std::size_t>(t)];
@@ -76,9 +81,9 @@ bool Eyes::load(const std::string& glyphFile, std::string& error) {
 }
 
 Eyes::View Eyes::read(Console& con, Scenery scenery) const {
-  const std::map<Picture, int>& known = scenery == Scenery::Below  ? below_
-                                        : scenery == Scenery::Fire ? fire_
-                                                                   : surface_;
+  const std::unordered_map<std::uint64_t, int>& known = scenery == Scenery::Below  ? below_
+                                                        : scenery == Scenery::Fire ? fire_
+                                                                                   : surface_;
   View view{};
   const int width = con.pixelWidth();
   const std::uint8_t* pixels = con.pixels();
@@ -89,26 +94,27 @@ Eyes::View Eyes::read(Console& con, Scenery scenery) const {
         cell = kUnseen;
         continue;
       }
-      Picture p{};
-      p.colour = 0;
+      std::array<std::uint16_t, 16> rows{};
+      int colour = 0;
       bool mixed = false;
       for (int r = 0; r < 16; ++r) {
         const std::uint8_t* line = pixels + (8 + 16 * row + r) * width + 8 + 16 * col;
         std::uint16_t bits = 0;
         for (int x = 0; x < 16; ++x) {
-          if (line[x] == 0) continue;
+          const int c = line[x];
+          if (c == 0) continue;
           bits |= static_cast<std::uint16_t>(0x8000u >> x);
-          if (p.colour == 0) p.colour = line[x];
-          if (line[x] != p.colour) mixed = true;
+          if (colour == 0) colour = c;
+          mixed = mixed || c != colour;
         }
-        p.rows[static_cast<std::size_t>(r)] = bits;
+        rows[static_cast<std::size_t>(r)] = bits;
       }
-      if (p.colour == 0) {
+      if (colour == 0) {
         cell = kUnseen;
       } else if (mixed) {
         cell = kStrange;
       } else {
-        const auto it = known.find(p);
+        const auto it = known.find(key(rows, colour));
         cell = it == known.end() ? kStrange : it->second;
       }
     }

@@ -5,8 +5,9 @@
 // them, each in its colour.
 
 #include <array>
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/console/Console.h"
@@ -47,15 +48,10 @@ class Eyes {
   View read(Console& con, Scenery scenery) const;
 
  private:
-  // The cell's bitmap (16 rows of 16 bits) and colour -> the tile.
-  struct Picture {
-    std::array<std::uint16_t, 16> rows;
-    int colour;
-    bool operator<(const Picture& o) const {
-      return rows != o.rows ? rows < o.rows : colour < o.colour;
-    }
-  };
-  std::map<Picture, int> surface_, fire_, below_;
+  // The cell's bitmap (16 rows of 16 bits) and its colour, folded into one
+  // number -> the tile.
+  static std::uint64_t key(const std::array<std::uint16_t, 16>& rows, int colour);
+  std::unordered_map<std::uint64_t, int> surface_, fire_, below_;
   GlyphTable glyphs_;
 };
 
