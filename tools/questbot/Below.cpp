@@ -75,6 +75,10 @@ void Quest::emptyChests(int keepAbove) {
 }
 
 bool Quest::sacrifice(const std::string& what, int amount) {
+  // Never more than is carried: the altars punish a robber.
+  if (what == "GOLD") amount = std::min(amount, std::max(0, p_.panel.gold - reserve_)) / 100 * 100;
+  if (what == "STRENGTH") amount = std::min(amount, p_.strength);
+  if (amount <= 0) return false;
   p_.begin("U");
   bool raised = false;
   if (p_.asking("SACRIFICE:")) {
@@ -229,8 +233,8 @@ void Quest::campBelow(int dungeon, int level, int home, int goldWanted, int turn
     }
     climbTo(level);
     if (p_.where.place != dungeon || p_.where.level != level) continue;
-    if (p_.worn >= 3 && p_.panel.hitPoints >= p_.safeHitPoints() * 3 / 2)
-      emptyChests(p_.safeHitPoints() * 3 / 2);
+    // The first levels' chests hold a handful of gold: not worth the walk
+    // away from the camp for one who camps there.
     // Camp and let what roams the level come; when nothing has come for a
     // while, go out and in again: the dungeon starts afresh.
     int quiet = 0;

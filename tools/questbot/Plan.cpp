@@ -112,7 +112,7 @@ void Quest::findTracker() {
       }
     }
     if (x < 0) continue;
-    if (talkToSomeoneNear({x, y}, 8, {"FOLLOWING"}, "sequitu", 150)) p_.words.insert("SEQUITU");
+    if (talkToSomeoneNear({x, y}, 6, {"FOLLOWING"}, "sequitu", 150)) p_.words.insert("SEQUITU");
   }
   if (!p_.words.count("SEQUITU")) throw RunLost("never found the tracker");
   stage("coel");
@@ -120,42 +120,38 @@ void Quest::findTracker() {
 
 bool Quest::talkToSomeoneNear(Square hint, int radius, const std::vector<std::string>& words,
                               const std::string& heard, int patience) {
-  std::set<std::pair<int, int>> tried;  // squares where the wrong one was met
-  const int until = p_.turns + patience;
-  while (p_.turns < until) {
-    // Someone next to him: ask.
-    for (int d = 0; d < 4; ++d) {
-      const Square n = p_.move(p_.where.at, d);
-      bool someone = false;
-      for (const Foe& f : p_.foes) someone = someone || f.at == n;
-      if (!someone || std::abs(n.x - hint.x) > radius || std::abs(n.y - hint.y) > radius) continue;
-      if (tried.count({n.x, n.y})) continue;
-      if (has(lower(p_.talk(d, words)), heard)) return true;
-      tried.insert({n.x, n.y});
+  // Walk the ground about the place, back and forth, and ask whoever stands
+  // next to him there: among trees only the neighbours are seen.
+  std::vector<Square> tour;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int i = -radius; i <= radius; ++i) {
+      const int dx = (dy + radius) % 2 == 0 ? i : -i;
+      const Square s{hint.x + dx, hint.y + dy};
+      if (s.x < 0 || s.y < 0 || s.x > 99 || s.y > 99) continue;
+      if (p_.passable(p_.tileAt(s)) && !p_.notes().place(p_.where.place).onEdge(s.x, s.y))
+        tour.push_back(s);
     }
-    // Towards the nearest one seen about the place, or the place itself.
-    Square target = hint;
-    int best = 1 << 30;
-    for (const Foe& f : p_.foes) {
-      if (std::abs(f.at.x - hint.x) > radius || std::abs(f.at.y - hint.y) > radius) continue;
-      if (tried.count({f.at.x, f.at.y})) continue;
-      const int d = std::abs(f.at.x - p_.where.at.x) + std::abs(f.at.y - p_.where.at.y);
-      if (d < best) {
-        best = d;
-        target = f.at;
+  }
+  if (tour.empty()) return false;
+  const int until = p_.turns + patience;
+  std::size_t next = 0;
+  int quietUntil = 0;  // after a wrong answer, others first
+  while (p_.turns < until) {
+    if (p_.turns >= quietUntil) {
+      for (int d = 0; d < 4; ++d) {
+        const Square n = p_.move(p_.where.at, d);
+        bool someone = false;
+        for (const Foe& f : p_.foes) someone = someone || f.at == n;
+        if (!someone || std::abs(n.x - hint.x) > radius || std::abs(n.y - hint.y) > radius)
+          continue;
+        if (has(lower(p_.talk(d, words)), heard)) return true;
+        quietUntil = p_.turns + 6;
+        break;
       }
     }
     WalkRules rules;
-    rules.beside = true;
-    rules.patience = 1;
-    const int before = p_.turns;
-    p_.walk([target](Square s) { return s == target; }, rules);
-    if (p_.turns == before) p_.pass();
-    if (p_.where.at == hint ||
-        (std::abs(p_.where.at.x - hint.x) <= 1 && std::abs(p_.where.at.y - hint.y) <= 1)) {
-      // At the place with no one new about: look further round.
-      hint = {hint.x + (p_.turns % 3) - 1, hint.y + (p_.turns / 3 % 3) - 1};
-    }
+    rules.patience = 12;
+    if (p_.where.at == tour[next] || !p_.walkTo(tour[next], rules)) next = (next + 1) % tour.size();
   }
   return false;
 }
@@ -198,8 +194,7 @@ void Quest::dispel() {
   // then straight to the blind woman of River Bend before anyone else.
   for (int attempt = 0; attempt < 4 && truthWord_.empty(); ++attempt) {
     goTo(kLost);
-    p_.walkTo({36, 36});
-    if (!talkToSomeoneNear({36, 34}, 2, {"DISPELLING"}, "aletheia", 200)) continue;
+    if (!talkToSomeoneNear({36, 34}, 2, {"DISPELLING"}, "aletheia", 400)) continue;
     goOutside();
     if (!p_.cast("ALETHEIA") && !has(p_.said, "Cast")) continue;
     goTo(kRiverBend);
@@ -300,7 +295,8 @@ void Quest::raiseAgility(int target) {
 void Quest::raiseWisdom() {
   // Strength is bought at the altar of the fifth level and given to the
   // altar of the ninth, one point of wisdom for each.
-  while (p_.wisdom < 99) {
+  for (int rounds = 0; p_.wisdom < 99 && rounds < 40; ++rounds) {
+    p_.refreshFigures();
     const int need = 99 - p_.wisdom;
     if (p_.strength < need) {
       const int buy = std::min(99 - p_.strength, need - p_.strength + 1);

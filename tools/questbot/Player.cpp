@@ -596,7 +596,8 @@ bool Player::walk(const Goal& goal, const WalkRules& rules, int* faced) {
     if (where.place != startPlace) return rules.mayLeave;  // it led out
     if (!rules.beside && goal(where.at)) return true;      // what is done there comes first
     if (rules.abort && rules.abort()) return false;
-    if (rules.fight && fightTurn()) {
+    // Aboard, what stands on the shore cannot follow: sail on.
+    if (rules.fight && !where.aboard && fightTurn()) {
       planned = false;
       continue;
     }
@@ -732,6 +733,9 @@ double Player::deathRisk() const {
     if (dx <= 1 && dy <= 1) attackers.push_back(kindOf(f.glyph));
   }
   if (attackers.empty()) return 0;
+  // Two turns of their blows: the time it takes to get away or be mended.
+  const std::size_t once = attackers.size();
+  for (std::size_t i = 0; i < once; ++i) attackers.push_back(attackers[i]);
   return deathChance(fighter(), attackers, panel.hitPoints);
 }
 
@@ -935,6 +939,11 @@ Player::Action Player::bestAction() const {
     list.push_back({Action::Pass, -1});
     return list;
   };
+  // On a way out with wounds to fear, he keeps to it: he turns and strikes
+  // from there, and leaves by it when the odds turn.
+  const int here = tileAt(where.at);
+  const bool wayOut = below ? (here == 7 || here == 8) : false;
+  const bool keep = wayOut && panel.hitPoints < 2 * safeHitPoints();
   auto apply = [&](SimState st, const Action& a, double& value) {
     double dealt = 0;
     if (a.kind == Action::Attack) {
@@ -997,6 +1006,7 @@ Player::Action Player::bestAction() const {
   Action best{Action::Pass, -1};
   double bestValue = -1e18;
   for (const Action& a : actions(start)) {
+    if (keep && a.kind == Action::Step && a.dir == where.facing) continue;
     double value = 0;
     const SimState next = apply(start, a, value);
     const double total = value + gamma * search(next, 2);
