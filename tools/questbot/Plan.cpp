@@ -121,7 +121,9 @@ void Quest::findTracker() {
 bool Quest::talkToSomeoneNear(Square hint, int radius, const std::vector<std::string>& words,
                               const std::string& heard, int patience) {
   // Walk the ground about the place, back and forth, and ask whoever stands
-  // next to him there: among trees only the neighbours are seen.
+  // next to him there: among trees only the neighbours are seen. Those who
+  // answered wrongly are followed with the eye as they wander, and not asked
+  // again while they are in sight.
   std::vector<Square> tour;
   for (int dy = -radius; dy <= radius; ++dy) {
     for (int i = -radius; i <= radius; ++i) {
@@ -133,25 +135,62 @@ bool Quest::talkToSomeoneNear(Square hint, int radius, const std::vector<std::st
     }
   }
   if (tour.empty()) return false;
+  auto inArea = [&](Square s) {
+    return std::abs(s.x - hint.x) <= radius && std::abs(s.y - hint.y) <= radius;
+  };
+  std::vector<Square> wrong;
+  auto follow = [&]() {
+    std::vector<Square> still;
+    for (const Foe& f : p_.foes) {
+      for (const Square& w : wrong) {
+        if (std::abs(w.x - f.at.x) <= 1 && std::abs(w.y - f.at.y) <= 1) {
+          still.push_back(f.at);
+          break;
+        }
+      }
+    }
+    wrong = still;
+  };
+  auto isWrong = [&](Square s) { return std::find(wrong.begin(), wrong.end(), s) != wrong.end(); };
   const int until = p_.turns + patience;
   std::size_t next = 0;
-  int quietUntil = 0;  // after a wrong answer, others first
   while (p_.turns < until) {
-    if (p_.turns >= quietUntil) {
-      for (int d = 0; d < 4; ++d) {
-        const Square n = p_.move(p_.where.at, d);
-        bool someone = false;
-        for (const Foe& f : p_.foes) someone = someone || f.at == n;
-        if (!someone || std::abs(n.x - hint.x) > radius || std::abs(n.y - hint.y) > radius)
-          continue;
-        if (has(lower(p_.talk(d, words)), heard)) return true;
-        quietUntil = p_.turns + 6;
-        break;
+    follow();
+    bool asked = false;
+    for (int d = 0; d < 4 && !asked; ++d) {
+      const Square n = p_.move(p_.where.at, d);
+      bool someone = false;
+      for (const Foe& f : p_.foes) someone = someone || f.at == n;
+      if (!someone || !inArea(n) || isWrong(n)) continue;
+      if (has(lower(p_.talk(d, words)), heard)) return true;
+      wrong.push_back(n);
+      asked = true;
+    }
+    if (asked) continue;
+    // The nearest one not yet asked, or on along the round.
+    Square target = tour[next];
+    int best = 1 << 30;
+    for (const Foe& f : p_.foes) {
+      if (!inArea(f.at) || isWrong(f.at)) continue;
+      const int d = std::abs(f.at.x - p_.where.at.x) + std::abs(f.at.y - p_.where.at.y);
+      if (d < best) {
+        best = d;
+        target = f.at;
       }
     }
     WalkRules rules;
-    rules.patience = 12;
-    if (p_.where.at == tour[next] || !p_.walkTo(tour[next], rules)) next = (next + 1) % tour.size();
+    rules.patience = 1;
+    const int before = p_.turns;
+    if (best < (1 << 30)) {
+      rules.beside = true;
+      p_.walk([target](Square s) { return s == target; }, rules);
+    } else if (p_.where.at == tour[next] || !p_.walkTo(tour[next], rules)) {
+      if (p_.where.at == tour[next]) next = (next + 1) % tour.size();
+    }
+    if (p_.turns == before) {
+      next = (next + 1) % tour.size();
+      p_.pass();
+    }
   }
   return false;
 }
@@ -194,7 +233,7 @@ void Quest::dispel() {
   // then straight to the blind woman of River Bend before anyone else.
   for (int attempt = 0; attempt < 4 && truthWord_.empty(); ++attempt) {
     goTo(kLost);
-    if (!talkToSomeoneNear({36, 34}, 2, {"DISPELLING"}, "aletheia", 400)) continue;
+    if (!talkToSomeoneNear({36, 34}, 3, {"DISPELLING"}, "aletheia", 600)) continue;
     goOutside();
     if (!p_.cast("ALETHEIA") && !has(p_.said, "Cast")) continue;
     goTo(kRiverBend);

@@ -139,20 +139,34 @@ void Player::seeFoes() {
   const Scenery scenery = where.below()                                       ? Scenery::Below
                           : (where.place == 2 || where.place == kSiegeCastle) ? Scenery::Fire
                                                                               : Scenery::Surface;
-  const Eyes::View view = eyes_.read(con, scenery);
+  // Below ground only the corridor ahead is drawn this turn; the rest is old.
+  Eyes::Cells drawn{};
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -4; dx <= 4; ++dx) {
+      bool in = true;
+      if (where.below()) {
+        const bool alongY = where.facing <= 1;
+        const int along = alongY ? dy : dx;
+        const int across = alongY ? dx : dy;
+        const int ahead = where.facing == 0 || where.facing == 3 ? -along : along;
+        in = across >= -1 && across <= 1 && ahead >= -1 && ahead <= (alongY ? 3 : 4);
+      }
+      drawn[static_cast<std::size_t>(dy + 3)][static_cast<std::size_t>(dx + 4)] = in;
+    }
+  }
+  // The screen is read once for each thing the game did.
+  const int how = static_cast<int>(scenery) * 10 + (where.below() ? where.facing : 9);
+  if (viewMark_ != mark_ || viewScenery_ != how) {
+    view_ = eyes_.read(con, scenery, &drawn);
+    viewMark_ = mark_;
+    viewScenery_ = how;
+  }
+  const Eyes::View& view = view_;
   std::vector<Square> visible;
   for (int dy = -3; dy <= 3; ++dy) {
     for (int dx = -4; dx <= 4; ++dx) {
       if (dx == 0 && dy == 0) continue;
-      if (where.below()) {
-        // Only the corridor ahead is drawn this turn; the rest is old.
-        const bool alongY = where.facing <= 1;
-        const int along = alongY ? dy : dx;
-        const int across = alongY ? dx : dy;
-        if (across < -1 || across > 1) continue;
-        const int ahead = where.facing == 0 || where.facing == 3 ? -along : along;
-        if (ahead < -1 || ahead > (alongY ? 3 : 4)) continue;
-      }
+      if (!drawn[static_cast<std::size_t>(dy + 3)][static_cast<std::size_t>(dx + 4)]) continue;
       const int t = view[static_cast<std::size_t>(dy + 3)][static_cast<std::size_t>(dx + 4)];
       if (t == kUnseen) continue;
       Square s{where.at.x + dx, where.at.y + dy};

@@ -173,6 +173,9 @@ class Player {
   int lightUntil_ = 0;
   int fledInAt_ = -1000;                 // when he last ran into a place from the world
   int lostWeapon_ = 0, lostArmour_ = 0;  // what just broke
+  Eyes::View view_{};  // the view as last read, for the transcript up to viewMark_
+  std::size_t viewMark_ = static_cast<std::size_t>(-1);
+  int viewScenery_ = -1;
   void seeFoes();
   void afterPlaceChange();
   void learnFromText(const std::string& text);

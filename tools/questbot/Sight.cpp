@@ -80,7 +80,7 @@ bool Eyes::load(const std::string& glyphFile, std::string& error) {
   return true;
 }
 
-Eyes::View Eyes::read(Console& con, Scenery scenery) const {
+Eyes::View Eyes::read(Console& con, Scenery scenery, const Cells* only) const {
   const std::unordered_map<std::uint64_t, int>& known = scenery == Scenery::Below  ? below_
                                                         : scenery == Scenery::Fire ? fire_
                                                                                    : surface_;
@@ -90,7 +90,8 @@ Eyes::View Eyes::read(Console& con, Scenery scenery) const {
   for (int row = 0; row < 7; ++row) {
     for (int col = 0; col < 9; ++col) {
       int& cell = view[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
-      if (row == 3 && col == 4) {
+      if ((row == 3 && col == 4) ||
+          (only && !(*only)[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)])) {
         cell = kUnseen;
         continue;
       }

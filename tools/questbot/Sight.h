@@ -45,7 +45,8 @@ class Eyes {
   // The 9 x 7 cells of the view, [dy + 3][dx + 4]; the centre is the
   // adventurer's own cell and is reported as kUnseen.
   using View = std::array<std::array<int, 9>, 7>;
-  View read(Console& con, Scenery scenery) const;
+  using Cells = std::array<std::array<bool, 9>, 7>;  // which cells to read
+  View read(Console& con, Scenery scenery, const Cells* only = nullptr) const;
 
  private:
   // The cell's bitmap (16 rows of 16 bits) and its colour, folded into one
