@@ -332,32 +332,28 @@ void Quest::raiseAgility(int target) {
 }
 
 void Quest::raiseWisdom() {
-  // Strength is bought at the altar of the fifth level and given to the
+  // Strength is bought at an altar of the fifth level and given to the
   // altar of the ninth, one point of wisdom for each.
   for (int rounds = 0; p_.wisdom < 99 && rounds < 40; ++rounds) {
     p_.refreshFigures();
     const int need = 99 - p_.wisdom;
     if (p_.strength < need) {
-      const int buy = std::min(99 - p_.strength, need - p_.strength + 1);
-      const int keep = reserve_;
-      earn(keep + 100 * buy);
-      reserve_ = p_.panel.gold - 100 * buy;
-      goTo(kFire);
-      climbTo(5);
-      const auto altar = p_.notes().find(kFire, 5, 1);
-      if (!altar.empty() && p_.walkTo(altar.front())) sacrifice("GOLD", 100 * buy);
-      reserve_ = keep;
-      goOutside();
+      const int buy = std::min(need - p_.strength, 30);
+      earn(reserve_ + gearNeeds() + 100 * buy);
+      altarTrip(kFire, 5, "GOLD", 100 * buy);
       continue;
     }
     goTo(kMysti);
     climbTo(9);
     const auto altar = p_.notes().find(kMysti, 9, 1);
-    if (altar.empty() || !p_.walkTo(altar.front()))
-      throw RunLost("cannot reach the altar of wisdom");
-    if (!sacrifice("STRENGTH", need)) throw RunLost("the altar of wisdom refused");
+    if (altar.empty() || !p_.walkTo(altar.front())) {
+      goOutside();
+      continue;
+    }
+    sacrifice("STRENGTH", need);
     goOutside();
   }
+  if (p_.wisdom < 99) throw RunLost("wisdom never reached 99");
 }
 
 // ---- The plan ----------------------------------------------------------------------------------
