@@ -55,8 +55,6 @@ double expectedHarm(const Fighter& f, const Kind& kind) {
   return harmChance(f) * harm;
 }
 
-int worstHarm(const Fighter&, const Kind& kind) { return kind.power - 1; }
-
 namespace {
 
 // The chances of each amount of harm from one attack of `kind`.

@@ -38,8 +38,6 @@ double expectedHarm(const Fighter& f, const Kind& kind);
 double harmChance(const Fighter& f);
 // Expected damage of one weapon blow (misses counted).
 double expectedBlow(const Fighter& f);
-// The most one attack of `kind` can take.
-int worstHarm(const Fighter& f, const Kind& kind);
 
 // The chance that one turn of attacks by `attackers` (kinds, one attack each)
 // takes more than `hitPoints`, which is death.

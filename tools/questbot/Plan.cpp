@@ -359,21 +359,6 @@ void Quest::raiseWisdom() {
 // ---- The plan ----------------------------------------------------------------------------------
 
 void Quest::play() {
-  if (const char* e = std::getenv("QUESTBOT_EXPERIMENT")) {
-    int dungeon = 13, level = 1, turns = 5000, home = kCoel;
-    std::sscanf(e, "%d %d %d %d %d %d", &dungeon, &level, &quietLimit_, &turns, &patrolReach_,
-                &home);
-    p_.callForth("Aldric");
-    learn(kLudden, {17, 7}, {"WORD", "ZOE"}, "ZOE");
-    p_.cast("ZOE");
-    buyWeapon(4);
-    equipBest();
-    const int t0 = p_.turns, k0 = p_.kills;
-    campBelow(dungeon, level, home, 30000, turns);
-    out_ << "experiment: " << p_.kills - k0 << " kills in " << p_.turns - t0 << " turns\n";
-    throw RunLost("experiment over");
-  }
-
   p_.callForth("Aldric");
   stage("called forth");
   // Home: the word of life makes him quick, the healer's word mends.

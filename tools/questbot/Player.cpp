@@ -39,6 +39,20 @@ int beforeCursor(const Console& con) {
 
 int wrap100(int v) { return (v % 100 + 100) % 100; }
 
+// How many times the text says a town or castle was left: a line of its own,
+// "Leaving" and the place's name.
+int leavings(const std::string& text) {
+  int n = 0;
+  for (std::size_t at = text.find("Leaving "); at != std::string::npos;
+       at = text.find("Leaving ", at + 8)) {
+    if (at > 0 && text[at - 1] != '\n') continue;
+    const std::size_t end = text.find('\n', at);
+    const std::string name = text.substr(at + 8, end == std::string::npos ? end : end - at - 8);
+    for (int p = 1; p <= 10; ++p) n += name == PlaceTable[p].name;
+  }
+  return n;
+}
+
 // One step of a monster towards (px, py), as the monsters step.
 int chase(int c, int p, bool seam) {
   if (c < p) {
@@ -49,6 +63,23 @@ int chase(int c, int p, bool seam) {
     if (seam && std::abs(c - p) > 50) c += 2;
   }
   return c;
+}
+
+// Who struck the last blow, by the last attack the text tells of.
+std::string killer(const std::string& text) {
+  std::string who = text.find("-- Starving --") != std::string::npos ? "hunger" : "harm";
+  std::size_t last = 0;
+  for (const char* n : {"Thief", "Cleric", "Orc", "Skeleton", "Devil", "Wizard", "Dragon",
+                        "Seamonster", "Balron"}) {
+    for (const std::string& how : {std::string(n) + " attack", std::string(n) + " magical"}) {
+      const std::size_t at = text.rfind(how);
+      if (at != std::string::npos && at >= last) {
+        last = at;
+        who = n;
+      }
+    }
+  }
+  return who;
 }
 
 }  // namespace
@@ -105,7 +136,7 @@ void Player::readScreen() {
   said = all.substr(std::min(mark_, all.size()));
   mark_ = all.size();
   if (link_.inMainGame()) {
-    turns += count(said, kPromptMark) + count(said, "Leaving ");
+    turns += count(said, kPromptMark) + leavings(said);
     if (con.mode() == ScreenMode::Graphics) panel = readPanel(con);
   }
   learnFromText(said);
@@ -257,24 +288,8 @@ const std::string& Player::finishCommand(const std::string& typed) {
          << where.at.y << ") f" << where.facing << " hp " << panel.hitPoints << " mp "
          << panel.magicPoints << " g " << panel.gold << " " << shown << "\n";
   }
-  if (panel.dead)
-    throw RunLost("killed by " + [this] {
-      for (const char* n : {"Thief", "Cleric", "Orc", "Skeleton", "Devil", "Wizard", "Dragon",
-                            "Seamonster", "Balron"})
-        if (has(said, std::string(n) + " attack") || has(said, std::string(n) + " magical"))
-          return std::string(n);
-      return std::string("harm");
-    }());
+  if (panel.dead) throw RunLost("killed by " + killer(said));
   seeFoes();
-  if (verbose_ && foes.empty() && has(said, " attack ") && link_.inMainGame()) {
-    const Scenery scenery = where.below() ? Scenery::Below : Scenery::Surface;
-    const Eyes::View view = eyes_.read(link_.screen(), scenery);
-    for (const auto& row : view) {
-      log_ << "   view:";
-      for (int t : row) log_ << " " << t;
-      log_ << "\n";
-    }
-  }
   return said;
 }
 
@@ -319,7 +334,7 @@ bool Player::step(int dir) {
   command(kArrow[dir]);
   const bool blocked = has(said, "- BLOCKED -");
   if (!blocked) where.at = move(where.at, dir);
-  if (has(said, "Leaving ")) {
+  if (leavings(said) > 0) {
     where.place = 0;
     where.at = {PlaceTable[before].x, PlaceTable[before].y};
     if (before == kSiegeCastle) where.at = {4, 78};
@@ -706,18 +721,6 @@ bool Player::threatened() const {
   return false;
 }
 
-double Player::dangerNow() const {
-  double harm = 0;
-  const Fighter f = fighter();
-  for (const Foe& foe : foes) {
-    int dx = std::abs(foe.at.x - where.at.x), dy = std::abs(foe.at.y - where.at.y);
-    if (!where.below()) dx = std::min(dx, 100 - dx), dy = std::min(dy, 100 - dy);
-    if (dx <= 1 && dy <= 1)
-      if (const Kind* k = kindOf(foe.glyph)) harm += expectedHarm(f, *k);
-  }
-  return harm;
-}
-
 // A blow aimed from `s` lands only on the map's own side of its edge: the
 // direction prompt does not wrap.
 bool Player::canStrike(Square s, int d) const {
@@ -725,8 +728,6 @@ bool Player::canStrike(Square s, int d) const {
   const int x = s.x + kDx[d], y = s.y + kDy[d];
   return x >= 0 && x <= 99 && y >= 0 && y <= 99;
 }
-
-namespace {}  // namespace
 
 int Player::worstNextTurn() const {
   int worst = 0;
@@ -1033,12 +1034,4 @@ Player::Action Player::bestAction() const {
   }
   return best;
 }
-
-void Player::rest(int n) {
-  const int until = turns + n;
-  while (turns < until) {
-    if (!fightTurn()) pass();
-  }
-}
-
 }  // namespace vemar::bot

@@ -117,8 +117,7 @@ class Player {
   int takeChest();        // G on a chest: the gold found (-1: nothing there)
   int lookAt(int dir);    // the tile the view shows next to him that way
   int light() const { return lightUntil_ - turns; }  // turns of HORATOS left
-  bool fledInLately() const { return turns - fledInAt_ < 300; }
-  bool use();  // U on a fountain or altar
+  bool use();                                        // U on a fountain or altar
 
   // ---- Walking -------------------------------------------------------------
   using Goal = std::function<bool(Square)>;
@@ -153,11 +152,7 @@ class Player {
   bool escapeHere();
   // True when a monster stands next to the adventurer (diagonals too).
   bool threatened() const;
-  double dangerNow() const;  // expected harm per turn from the foes in reach
   bool canStrike(Square s, int d) const;
-
-  // Lets the turns pass (fighting what comes); returns after `n` turns.
-  void rest(int n);
 
   void note(const std::string& line);  // one line of the run's log (verbose)
 
