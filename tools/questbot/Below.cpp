@@ -118,7 +118,7 @@ void Quest::buyAtAltars() {
   int* attribute = level == 3 ? &p_.agility : level == 5 ? &p_.strength : nullptr;
   if (!attribute) return;
   // Agility first: it keeps every blow off; strength once agility is high.
-  if (level == 5 && p_.agility < 99 && p_.agility < 95) return;
+  if (level == 5 && p_.agility < 95) return;
   const int spare = p_.panel.gold - reserve_ - gearNeeds();
   const int points = std::min(spare / 100, 99 - *attribute);
   if (points <= 0) return;

@@ -371,9 +371,11 @@ void Quest::play() {
 
   // Thieves and clerics of Mysti's first level until chain and a sword.
   reserve_ = 40;
-  earn(420);
-  goTo(kBarrenSheol);
-  tendInTown();
+  for (int tries = 0; p_.worn < 3 && tries < 10; ++tries) {
+    earn(420);
+    goTo(kBarrenSheol);
+    tendInTown();
+  }
   if (p_.worn < 3) throw RunLost("no chain after the first earnings");
   stage("chain");
 
