@@ -10,6 +10,7 @@ namespace vemar::bot {
 namespace {
 
 const std::string kPromptMark = "\u25ba";  // the command prompt, as the transcript has it
+constexpr int kTurnsGivenUp = 300000;
 
 int count(const std::string& text, const std::string& part) {
   int n = 0;
@@ -289,6 +290,9 @@ const std::string& Player::finishCommand(const std::string& typed) {
          << panel.magicPoints << " g " << panel.gold << " " << shown << "\n";
   }
   if (panel.dead) throw RunLost("killed by " + killer(said));
+  // A quest takes tens of thousands of turns; hundreds of thousands mean
+  // the player goes round in circles.
+  if (turns > kTurnsGivenUp) throw RunLost("stuck, going round in circles");
   seeFoes();
   return said;
 }
