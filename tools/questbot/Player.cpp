@@ -111,6 +111,15 @@ void Player::callForth(const std::string& name) {
     const std::string screen = screenText(link_.screen());
     std::string keys = " ";
     if (has(screen, "PRESS ANY KEY")) {
+      // The send-off shows the figures he starts with.
+      auto figure = [&screen](const std::string& label, int fallback) {
+        const std::size_t at = screen.find(label);
+        return at == std::string::npos ? fallback : std::atoi(screen.c_str() + at + label.size());
+      };
+      strength = figure("STRENGTH:", strength);
+      agility = figure("AGILITY:", agility);
+      stamina = figure("STAMINA:", stamina);
+      hitMaximum = figure("HIT MAXIMUM:", hitMaximum);
       keys = " ";
     } else if (has(screen, "By what name")) {
       keys = name + "<Enter>";
