@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "launcher/Launcher.h"
 
 namespace vemar::bot {
