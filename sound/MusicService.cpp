@@ -28,6 +28,7 @@
 #include "core/console/MusicLink.h"
 #include "core/console/Printable.h"
 #include "sound/FmChip.h"
+#include "sound/ServiceRequest.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
 
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 // launcher, a roler starting a song): more connections than that are idle
 // ones, and the longest silent of them makes way for a new one.
 constexpr std::size_t kMaxClients = 8;
-constexpr std::size_t kMaxRequestBytes = 64;
 
 volatile std::sig_atomic_t gTerminate = 0;
 extern "C" void onTerminate(int) { gTerminate = 1; }
@@ -52,17 +52,6 @@ struct Client {
   std::string buffer;
   Clock::time_point heard;  // connected, or its last whole request
 };
-
-// "123": a whole number 0..255 written in plain digits, else -1.
-int byteNumber(std::string_view s) {
-  if (s.empty() || s.size() > 3) return -1;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return -1;
-    v = v * 10 + (c - '0');
-  }
-  return v <= 255 ? v : -1;
-}
 
 // The parent of a process, from /proc; 0 when it cannot be read.
 pid_t parentOf(pid_t pid) {
@@ -271,24 +260,19 @@ class Service {
       c.buffer.append(buffer, static_cast<std::size_t>(n));
       if (c.buffer.size() > 4 * kMaxRequestBytes) break;
     }
-    std::size_t end;
-    while ((end = c.buffer.find('\n')) != std::string::npos) {
+    for (;;) {
+      std::string line;
+      const RequestLine taken = takeRequestLine(c.buffer, line);
+      if (taken == RequestLine::None) return true;
       // No request of a real client is that long: the conversation ends.
-      if (end > kMaxRequestBytes) {
+      if (taken == RequestLine::TooLong) {
         reply(c, "error the request is too long");
         return false;
       }
-      const std::string line = c.buffer.substr(0, end);
-      c.buffer.erase(0, end + 1);
       c.heard = Clock::now();
       if (!reply(c, handle(line, c))) return false;
       if (quit_) return true;
     }
-    if (c.buffer.size() > kMaxRequestBytes) {
-      reply(c, "error the request is too long");
-      return false;
-    }
-    return true;
   }
 
   bool reply(Client& c, const std::string& answer) {
@@ -298,44 +282,35 @@ class Service {
   }
 
   std::string handle(const std::string& line, Client& c) {
-    std::vector<std::string_view> w;
-    std::string_view rest(line);
-    while (!rest.empty()) {
-      const std::size_t start = rest.find_first_not_of(' ');
-      if (start == std::string_view::npos) break;
-      rest.remove_prefix(start);
-      const std::size_t stop = std::min(rest.find(' '), rest.size());
-      w.push_back(rest.substr(0, stop));
-      rest.remove_prefix(stop);
+    const ServiceRequest r = parseServiceRequest(line);
+    switch (r.kind) {
+      case ServiceRequest::Kind::Fm: {
+        std::lock_guard<std::mutex> hold(m_);
+        chip_.write(r.reg, r.value);
+        lastUse_ = Clock::now();
+        return "ok";
+      }
+      case ServiceRequest::Kind::Play:
+        return play(r.name, c);
+      case ServiceRequest::Kind::Stop: {
+        std::lock_guard<std::mutex> hold(m_);
+        player_.stop();
+        lastUse_ = Clock::now();
+        return "ok";
+      }
+      case ServiceRequest::Kind::Quit:
+        quit_ = true;
+        return "ok";
+      case ServiceRequest::Kind::Status: {
+        std::lock_guard<std::mutex> hold(m_);
+        const std::string pid = std::to_string(getpid());
+        return player_.playing() ? "ok " + pid + " playing " + player_.songName()
+                                 : "ok " + pid + " idle";
+      }
+      case ServiceRequest::Kind::Bad:
+        break;
     }
-    if (w.empty()) return "error an empty request";
-    if (w[0] == "fm" && w.size() == 3) {
-      const int reg = byteNumber(w[1]);
-      const int value = byteNumber(w[2]);
-      if (reg < 0 || value < 0) return "error fm needs a register and a value, both 0..255";
-      std::lock_guard<std::mutex> hold(m_);
-      chip_.write(reg, value);
-      lastUse_ = Clock::now();
-      return "ok";
-    }
-    if (w[0] == "play" && w.size() == 2) return play(std::string(w[1]), c);
-    if (w[0] == "stop" && w.size() == 1) {
-      std::lock_guard<std::mutex> hold(m_);
-      player_.stop();
-      lastUse_ = Clock::now();
-      return "ok";
-    }
-    if (w[0] == "quit" && w.size() == 1) {
-      quit_ = true;
-      return "ok";
-    }
-    if (w[0] == "status" && w.size() == 1) {
-      std::lock_guard<std::mutex> hold(m_);
-      const std::string pid = std::to_string(getpid());
-      return player_.playing() ? "ok " + pid + " playing " + player_.songName()
-                               : "ok " + pid + " idle";
-    }
-    return "error unknown request";
+    return r.error;
   }
 
   std::string play(const std::string& name, const Client& c) {
