@@ -22,12 +22,7 @@ namespace {
 // and deleted; anything else is an improper start.
 bool takeHandOff() {
   const auto text = readWholeFile("link.dat");
-  if (!text) return false;
-  const std::size_t a = text->find_first_not_of(" \t");
-  if (a == std::string::npos) return false;
-  char* end = nullptr;
-  std::strtol(text->c_str() + a, &end, 10);
-  if (end == text->c_str() + a) return false;  // no number in it
+  if (!text || !isHandOffMark(*text)) return false;
   return removeFile("link.dat");
 }
 
@@ -40,6 +35,14 @@ int stopWith(Console& con, const std::string& message) {
 }
 
 }  // namespace
+
+bool isHandOffMark(const std::string& text) {
+  const std::size_t a = text.find_first_not_of(" \t");
+  if (a == std::string::npos) return false;
+  char* end = nullptr;
+  std::strtol(text.c_str() + a, &end, 10);
+  return end != text.c_str() + a;  // a number, whatever its value
+}
 
 void exitGame(Game& g) {
   Console& con = g.con;

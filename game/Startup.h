@@ -3,6 +3,8 @@
 // the tables, the screen, the adventurer, the first place and the turns;
 // and the way out, the quit key.
 
+#include <string>
+
 #include "core/Game.h"
 
 namespace vemar {
@@ -10,6 +12,9 @@ namespace vemar {
 // Runs the main game on `con` in the current folder; returns the program's
 // exit code.
 int runMainGame(Console& con);
+
+// True when link.dat's text is the launcher's mark: it begins with a number.
+bool isHandOffMark(const std::string& text);
 
 // The quit key's way out: the text screen, the closing lines, the music
 // service closed. Nothing is saved.
