@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libadplug-dev
           googletest libgtest-dev libbenchmark-dev
           desktop-file-utils appstream groff-base)
+packages+=(clang libclang-rt-14-dev)  # the fuzzers: clang with libFuzzer
 # The web build and its browser tests (scripts/web.sh): the compiler to wasm
 # and the browser, without the desktop services they would recommend.
 web_packages=(emscripten chromium)
