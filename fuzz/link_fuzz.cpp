@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/Persona.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "core/console/Console.h"
 #include "core/console/Files.h"
 #include "fuzz/FuzzSupport.h"

@@ -9,7 +9,7 @@
 
 #include "core/Game.h"
 #include "core/Persona.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "core/console/Console.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/soak/PlaceRig.h"

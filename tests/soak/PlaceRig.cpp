@@ -6,9 +6,10 @@
 
 #include "combat/Combat.h"
 #include "core/Places.h"
-#include "core/Startup.h"
+#include "game/Startup.h"
 #include "core/Tiles.h"
-#include "core/TurnLoop.h"
+#include "game/LoadPlace.h"
+#include "game/TurnLoop.h"
 #include "core/View.h"
 #include "core/console/Files.h"
 #include "core/console/Random.h"
