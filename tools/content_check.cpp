@@ -21,32 +21,13 @@ constexpr int kLevelRows = 20;
 constexpr int kLevelBytes = kLevelCols * kLevelRows;
 constexpr int kMostLevels = 10;
 
-constexpr int kTrees = 0;
-constexpr int kDungeonGate = 1;
-constexpr int kGrass = 3;
-constexpr int kWater = 5;  // fire in castle 2 and the besieged castle
-constexpr int kVillage = 6;
-constexpr int kTown = 7;
-constexpr int kCastle = 8;
-constexpr int kCobblestone = 9;
-constexpr int kClosedDoor = 15;
-constexpr int kLockedDoor = 16;
-constexpr int kWall = 23;
-constexpr int kFrigate = 28;
-constexpr int kBlank = 29;
-constexpr int kFirstLetter = 30;  // "A"
-constexpr int kLastLetter = 55;   // "Z"
-
-// The same codes below ground.
-constexpr int kFountain = 0;
-constexpr int kAltar = 1;
-constexpr int kChest = 2;
-constexpr int kGround = 3;
-constexpr int kHealingFountain = 4;
-constexpr int kFoulFountain = 6;
-constexpr int kExit = 7;
-constexpr int kLadderUp = 8;
-constexpr int kLadderDown = 9;
+// Tile names beyond those of core/Names.h.
+constexpr int kDungeonGate = kDungeonEntrance;
+constexpr int kVillage = kVillageEntrance;
+constexpr int kTown = kTownEntrance;
+constexpr int kCastle = kCastleEntrance;
+constexpr int kFirstLetter = kLetterA;
+constexpr int kLastLetter = kLetterZ;
 
 bool isLetter(int t) { return t >= kFirstLetter && t <= kLastLetter; }
 char letterOf(int t) { return static_cast<char>(t + 35); }
@@ -1202,8 +1183,9 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
           fault("an altar stands on level " + std::to_string(level) +
                 "; only levels 3, 5, 7 and 9 have an attribute to raise");
         }
-        const bool thing = t == kAltar || t == kChest || t == kFountain || t == kHealingFountain ||
-                           t == kFoulFountain || t == kLadderDown || t == kLadderUp || t == kExit;
+        const bool thing = t == kAltar || t == kChest || t == kPlainFountain ||
+                           t == kHealingFountain || t == kFoulFountain || t == kLadderDown ||
+                           t == kLadderUp || t == kExit;
         if (thing && !here) {
           static const char* names[10] = {"fountain",         "altar",      "chest",         "",
                                           "healing fountain", "",           "foul fountain", "exit",
@@ -1211,7 +1193,7 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
           fault("the " + std::string(names[t]) + " cannot be reached from the arrival");
         }
         if (here && t == kChest) ++chests;
-        if (here && t == kFountain) fountainKinds[0] = true;
+        if (here && t == kPlainFountain) fountainKinds[0] = true;
         if (here && t == kHealingFountain) fountainKinds[1] = true;
         if (here && t == kFoulFountain) fountainKinds[2] = true;
         if (t == kWater) ++water;
