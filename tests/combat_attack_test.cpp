@@ -43,10 +43,10 @@ TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
     g.rng().reseed(seedForRolls({exactly(110, c.roll)}));
     int x = -1;
     int y = -1;
-    std::string key;
+    Direction key = Direction::None;
     playerAttack(g, x, y, -1, key);
     EXPECT_EQ(x, 51);
-    EXPECT_EQ(key, "'");
+    EXPECT_EQ(key, Direction::East);
     EXPECT_EQ(messageLines(*t.console),
               (Lines{"DIRECTION - East", c.hits ? "- Orc hit -" : "- Missed -"}));
     EXPECT_EQ(tonesOf(*t.console, 180), 1);  // the swing sounds either way
@@ -65,9 +65,9 @@ TEST(PlayerAttack, ARefusedDirectionAbandonsTheBlow) {
   Game& g = t.g();
   int x = 0;
   int y = 0;
-  std::string key;
+  Direction key = Direction::None;
   playerAttack(g, x, y, -1, key);
-  EXPECT_EQ(key, "ERROR");
+  EXPECT_EQ(key, Direction::None);
   EXPECT_EQ(messageLines(*t.console), Lines{"DIRECTION - WHAT?"});
   EXPECT_EQ(tonesOf(*t.console, 180), 0);
 }
@@ -80,7 +80,7 @@ TEST(PlayerAttack, WestFromColumnZeroFindsNobodyAtColumn99) {
   placeMonster(g, 0, 99, 50, 14, 50);
   int x = -1;
   int y = -1;
-  std::string key;
+  Direction key = Direction::None;
   playerAttack(g, x, y, -1, key);
   EXPECT_EQ(x, -1);
   EXPECT_EQ(messageLines(*t.console), (Lines{"DIRECTION - West", "- Missed -"}));
@@ -133,7 +133,7 @@ TEST(PlayerAttack, AMonsterDiesOnlyBelowZero) {
     placeMonster(g, 2, 30, 30, 12, c.hits, 1);
     int x = 30;
     int y = 30;
-    std::string key = "/";
+    Direction key = Direction::South;
     playerAttack(g, x, y, c.blow, key);
     EXPECT_EQ(g.monsters[2].used(), !c.dies);
     EXPECT_EQ(cell(g, 30, 30), c.dies ? 1 : 12);
@@ -166,7 +166,7 @@ TEST(PlayerAttack, TheBlowThatBreaksTheDaggerStrikesAsHands) {
   g.rng().reseed(seed);
   int x = 20;
   int y = 21;
-  std::string key = "/";
+  Direction key = Direction::South;
   playerAttack(g, x, y, -2, key);
   EXPECT_EQ(messageLines(*t.console), (Lines{"- Orc hit -", "-- WEAPON DESTROYED --"}));
   EXPECT_EQ(g.monsters[0].hits, 90 - handsDamage);
@@ -205,7 +205,7 @@ TEST(PlayerAttack, AKillPaysGoldAndExperienceUpToTheirCaps) {
     g.rng().reseed(seedForRolls({any(110), exactly(30, c.goldRoll)}));
     int x = 40;
     int y = 40;
-    std::string key = "'";
+    Direction key = Direction::East;
     playerAttack(g, x, y, 50, key);
     const std::string name = kindByGlyph(c.glyph).name;
     EXPECT_EQ(messageLines(*t.console), (Lines{"- " + name + " hit -", "-- KILLED --", c.line}));
@@ -247,7 +247,7 @@ TEST(PlayerAttack, InTheSiegeOnlyEmaraBites) {
     g.rng().reseed(seedForRolls({{500, 1, 499}}));  // no weapon breaks here
     int x = 60;
     int y = 60;
-    std::string key = "\r";
+    Direction key = Direction::North;
     playerAttack(g, x, y, c.blow, key);
     EXPECT_EQ(g.monsters[3].hits, c.hitsAfter);
   }
@@ -263,7 +263,7 @@ TEST(PlayerAttack, ASiegeKillPaysExperienceOnly) {
   placeMonster(g, 16, 34, 88, 26, 300, 9);
   int x = 39;
   int y = 42;
-  std::string key = "'";
+  Direction key = Direction::East;
   playerAttack(g, x, y, 120, key);
   EXPECT_EQ(messageLines(*t.console), (Lines{"- Devil hit -", "-- KILLED --", "Exp.: 5"}));
   EXPECT_EQ(g.stat(gold), 77);
@@ -281,7 +281,7 @@ TEST(PlayerAttack, KillingTheWizardEndsTheQuestAtOnce) {
   placeMonster(g, 16, 34, 88, 26, 100, 9);
   int x = 34;
   int y = 88;
-  std::string key = "/";
+  Direction key = Direction::South;
   playerAttack(g, x, y, 120, key);
   EXPECT_EQ(g.currentPlace, kWizardKilled);
   EXPECT_EQ(messageLines(*t.console), (Lines{"- Wizard hit -", "-- WIZARD KILLED --"}));
@@ -302,7 +302,7 @@ TEST(PlayerAttack, TheBoltDrawsNothingOfItsOwnInTheView) {
   placeMonster(g, 0, 50, 47, 17, 500);
   int x = 50;
   int y = 47;
-  std::string key = "\r";
+  Direction key = Direction::North;
   playerAttack(g, x, y, 121, key);
   EXPECT_EQ(g.monsters[0].hits, 500 - 121);
   EXPECT_EQ(lookAt(*t.console, 0, -1).glyph, -2);

@@ -33,7 +33,7 @@ TEST(WorldStep, StepsWrapAroundTheMapsSeams) {
     t.g().currentPlace = static_cast<std::int16_t>(c.place);
     t.standAt(c.x, c.y);
     t.put(c.toX, c.toY, 3);
-    stepCommand(t.g(), c.key);
+    stepCommand(t.g(), directionOfKey(c.key));
     EXPECT_EQ(t.g().stat(posX), c.toX);
     EXPECT_EQ(t.g().stat(posY), c.toY);
     EXPECT_EQ(t.g().standingTile, 3);
@@ -105,7 +105,7 @@ TEST(WorldStep, WhoMayEnterWhatByPlace) {
     t.put(10, 10, under);
     g.standingTile = static_cast<std::int16_t>(under);
     t.put(11, 10, c.tile);
-    stepCommand(g, "'");
+    stepCommand(g, directionOfKey("'"));
     const std::string word = c.aboard ? "Sail East" : "East";
     if (c.passes) {
       EXPECT_EQ(g.stat(posX), 11);
@@ -133,14 +133,14 @@ TEST(WorldStep, BelowGroundAKeyFirstTurnsThenSteps) {
   g.standingTile = 3;
   t.con->fillBox(8, 8, 151, 119, 14);
 
-  stepCommand(g, "'");
+  stepCommand(g, directionOfKey("'"));
   EXPECT_EQ(g.stat(facingOrLight), 2);
   EXPECT_EQ(g.stat(posX), 5);
   EXPECT_EQ(g.standingTile, 3);
   EXPECT_EQ(t.con->pixel(20, 20), 0) << "the view is blanked for the turn";
   EXPECT_EQ(t.con->pixel(140, 110), 0);
 
-  stepCommand(g, "'");
+  stepCommand(g, directionOfKey("'"));
   EXPECT_EQ(g.stat(posX), 6);
   EXPECT_EQ(g.stat(posY), 5);
   EXPECT_EQ(t.lines(), (Lines{"Face east", "East"}));
@@ -161,7 +161,7 @@ TEST(WorldStep, TurningBelowGroundIsTestedOnTheAdventurersOwnSquare) {
     t.put(20, 11, 23);
     t.put(19, 10, 23);
     t.put(21, 10, 23);
-    stepCommand(g, keyOf[facing]);
+    stepCommand(g, directionOfKey(keyOf[facing]));
     EXPECT_EQ(g.stat(facingOrLight), facing);
     EXPECT_EQ(g.standingTile, 9);
     EXPECT_EQ(t.lines(), Lines{faces[facing]});
@@ -175,7 +175,7 @@ TEST(WorldStep, ADungeonStepUsesTheFortyWideLayout) {
   g.stat(facingOrLight) = 1;
   t.standAt(3, 4);
   t.put(3, 5, 2);  // a chest in the row below
-  stepCommand(g, "/");
+  stepCommand(g, directionOfKey("/"));
   EXPECT_EQ(g.stat(posY), 5);
   EXPECT_EQ(g.standingTile, 2);
 }
@@ -183,7 +183,7 @@ TEST(WorldStep, ADungeonStepUsesTheFortyWideLayout) {
 TEST(WorldStep, AKeyThatIsNoDirectionChangesNothing) {
   TestGame t;
   t.standAt(10, 10);
-  stepCommand(t.g(), "k");
+  stepCommand(t.g(), directionOfKey("k"));
   EXPECT_EQ(t.g().stat(posX), 10);
   EXPECT_EQ(t.g().stat(posY), 10);
   EXPECT_EQ(t.lines(), Lines{"WHAT?"});
