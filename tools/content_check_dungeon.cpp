@@ -23,10 +23,12 @@ constexpr int kLevelBytes = kLevelCols * kLevelRows;
 constexpr int kMostLevels = 10;
 
 bool isLetter(int t) { return t >= kLetterA && t <= kLetterZ; }
-char letterOf(int t) { return static_cast<char>(t + 35); }
+char letterOf(int t) { return static_cast<char>('A' + (t - kLetterA)); }
 
-// Who may walk where below ground.
-bool walksBelow(int t) { return (t >= 0 && t <= 4) || (t >= 6 && t <= 9); }
+// Who may walk where below ground: everything of codes 0..9 but water.
+bool walksBelow(int t) {
+  return (t >= kPlainFountain && t <= kHealingFountain) || (t >= kFoulFountain && t <= kLadderDown);
+}
 
 int levelCell(const MapBuffer& image, int level, int x, int y) {
   return image[static_cast<std::size_t>((level - 1) * kLevelBytes + y * kLevelCols + x)];
@@ -90,16 +92,16 @@ DungeonReach reachDungeon(const MapBuffer& image, int ax, int ay) {
 // "Kehol, Fire, Mysti, Deceit, and Water", they spell EMETH.
 char dungeonLetter(int place) {
   switch (place) {
-    case 11:
-      return 'E';  // Mysti
-    case 12:
-      return 'E';  // Kehol
-    case 13:
-      return 'M';  // of Fire
-    case 14:
-      return 'T';  // Deceit
-    case 15:
-      return 'H';  // of Water
+    case kDungeonMysti:
+      return 'E';
+    case kDungeonKehol:
+      return 'E';
+    case kDungeonOfFire:
+      return 'M';
+    case kDungeonDeceit:
+      return 'T';
+    case kDungeonOfWater:
+      return 'H';
     default:
       return 0;
   }
@@ -112,7 +114,9 @@ std::string levelTileFault(int t) {
   return "TileCode " + std::to_string(t) + " has no place below ground";
 }
 
-bool allowedBelow(int t) { return (t >= 0 && t <= 9) || t == kWall || t == kBlank || isLetter(t); }
+bool allowedBelow(int t) {
+  return (t >= kPlainFountain && t <= kLadderDown) || t == kWall || t == kBlank || isLetter(t);
+}
 
 // The walls, borders and tiles every level above 10 shares; returns the number of levels in use.
 int checkLevels(int place, const MapBuffer& image, ContentFaults& faults) {
@@ -273,7 +277,7 @@ void checkSpiritWorld(const MapBuffer& image, ContentFaults& faults) {
 }
 
 void checkAltarOfWisdom(const GameContent& content, ContentFaults& faults) {
-  for (int place = 11; place <= 15; ++place) {
+  for (int place = kFirstDungeon; place <= kLastDungeon; ++place) {
     const MapBuffer* image = content.map(place);
     if (image == nullptr) continue;
     const DungeonStart& start = dungeonStart(place);
