@@ -88,7 +88,7 @@ TEST(PlayerAttack, BelowGroundTheBlowFallsAheadAndNeverMisses) {
   for (int seed = 1; seed <= 20; ++seed) {
     TestGame t("", static_cast<std::uint64_t>(seed));
     Game& g = t.g();
-    g.currentPlace = 12;
+    g.currentPlace = kDungeonKehol;
     g.stat(agility) = 0;
     g.stat(readiedWeapon) = 0;
     g.stat(facingOrLight) = 3;  // west

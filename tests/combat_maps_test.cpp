@@ -105,7 +105,7 @@ TEST(DungeonMap, CellsOffTheLevelStayBlack) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     TestGame t;
     Game& g = t.g();
-    g.currentPlace = 12;
+    g.currentPlace = kDungeonKehol;
     g.map.fill(32);
     for (int i = 0; i < 800; ++i) g.map[static_cast<std::size_t>(i)] = 3;
     for (int i = 800; i < 960; ++i) g.map[static_cast<std::size_t>(i)] = 5;
@@ -128,7 +128,7 @@ TEST(DungeonMap, TheCharacterTable) {
     SCOPED_TRACE(tile);
     TestGame t;
     Game& g = t.g();
-    g.currentPlace = 14;
+    g.currentPlace = kDungeonDeceit;
     g.map.fill(3);
     t.standAt(20, 10);
     g.map[static_cast<std::size_t>(12 * 40 + 23)] = static_cast<std::uint8_t>(tile);

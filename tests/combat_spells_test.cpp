@@ -81,7 +81,7 @@ TEST(CastSpell, CostsAndFailures) {
 TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   {
     TestGame t("ZOE<Enter>");
-    t.g().currentPlace = 8;
+    t.g().currentPlace = kVillageLudden;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(agility), 60);
   }
@@ -135,7 +135,7 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   }
   {
     TestGame t("HORATOS<Enter>");
-    t.g().currentPlace = 9;
+    t.g().currentPlace = kVillageCoel;
     t.g().stat(magicPoints) = 30;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(facingOrLight), 255);
@@ -211,7 +211,7 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
 TEST(CastSpell, ShalabThanatosBelowGroundFollowsTheFacing) {
   TestGame t("SHALAB THANATOS<Enter>");
   Game& g = t.g();
-  g.currentPlace = 11;
+  g.currentPlace = kDungeonMysti;
   g.stat(facingOrLight) = 2;  // east: four squares of reach
   g.stat(magicPoints) = 45;
   g.stat(strength) = 0;
@@ -245,7 +245,7 @@ TEST(CastSpell, ThanatosInTheSiegeWithoutEmaraDoesNoHarm) {
 TEST(CastSpell, SphazoBelowGroundStrikesAhead) {
   TestGame t("SPHAZO<Enter>");
   Game& g = t.g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   g.stat(facingOrLight) = 1;  // south
   g.stat(magicPoints) = 30;
   g.stat(strength) = 0;
@@ -300,7 +300,7 @@ TEST(CastSpell, MavethKillsAnywhereButItsSquare) {
 TEST(CastSpell, EmethOpensTheWayToTheSiege) {
   TestGame t("EMETH<Enter>");
   Game& g = t.g();
-  g.currentPlace = 2;
+  g.currentPlace = kCastleBramoch;
   g.stat(magicPoints) = 99;
   castSpell(g);
   EXPECT_EQ(g.currentPlace, kToSiegeCastle);
@@ -310,7 +310,7 @@ TEST(CastSpell, EmethOpensTheWayToTheSiege) {
 TEST(CastSpell, SequituLeavesTheDungeon) {
   TestGame t("SEQUITU<Enter>");
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   g.stat(magicPoints) = 35;
   g.standingTile = 3;
   g.savedWorldX = 71;

@@ -36,10 +36,10 @@ TEST(TileAt, FoldsOnceAndWritesBackInBothLayouts) {
 TEST(SetTile, UsesTheWidthOfThePlaceAndNeverWritesOutside) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   setTile(g, 5, 2, 9);
   EXPECT_EQ(g.map[85], 9);
-  g.currentPlace = 0;
+  g.currentPlace = kWorldMap;
   const MapBuffer before = g.map;
   setTile(g, -1, 0, 9);
   setTile(g, 0, 100, 9);
@@ -94,6 +94,8 @@ TEST(TownFile, ReadsEveryItemInItsPlace) {
   const std::string file = townFile(
       "Well met> traveller.", "Greetings> friend.|WATERIt flows\r\n from the hills.|\r\n*\r\n");
   ASSERT_TRUE(parseTownFile(file, town, error)) << error;
+  // By number, as the file orders its items: the names of core/Names.h stand
+  // on these positions.
   EXPECT_EQ(town.arrivalX, 50);
   EXPECT_EQ(town.arrivalY, 97);
   EXPECT_EQ(town.placeData[1], 99);
@@ -125,7 +127,7 @@ TEST(TownFile, KeepsGreaterThanSignsOutsideTheSpeakersTexts) {
   std::string file = townFile("x", "a|\r\n*\r\n");
   file.replace(file.find("Fine day."), 9, "Fine> day");
   ASSERT_TRUE(parseTownFile(file, town, error)) << error;
-  EXPECT_EQ(town.placeTexts[0], "Fine> day");
+  EXPECT_EQ(town.placeTexts[kChatter1], "Fine> day");
 }
 
 TEST(TownFile, RejectsShortAndDamagedFiles) {

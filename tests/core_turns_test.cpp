@@ -99,7 +99,7 @@ TEST(EndTurn, HitMaximumGrowsOnceForEachTenExperience) {
 TEST(EndTurn, TheLightOfCoelRunsOut) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 9;
+  g.currentPlace = kVillageCoel;
   g.persona.turnCount = 1;
   g.stat(facingOrLight) = 2;
   g.priorTile = 3;
@@ -137,7 +137,7 @@ TEST(StartTurn, CountsTurnsUpToItsCap) {
 TEST(StartTurn, FireBurnsInBramoch) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 2;
+  g.currentPlace = kCastleBramoch;
   g.placeData = {5, 95, 5, 95};
   g.stat(posX) = 50;
   g.stat(posY) = 50;
@@ -249,7 +249,7 @@ TEST(LeavePlace, TheTownsEdgeLeadsBackToItsEntrance) {
   TestGame t;
   Game& g = t.g();
   // Arrived in River Bend from its entrance; the world's monsters wait aside.
-  g.currentPlace = 3;
+  g.currentPlace = kTownRiverBend;
   g.loadedPlace = 3;
   g.savedWorldX = 93;
   g.savedWorldY = 73;
@@ -259,7 +259,7 @@ TEST(LeavePlace, TheTownsEdgeLeadsBackToItsEntrance) {
   g.stat(posY) = 99;
   startTurn(g);
   EXPECT_TRUE(contains(t.console->transcript(), "Leaving River Bend"));
-  EXPECT_EQ(g.currentPlace, 0);
+  EXPECT_EQ(g.currentPlace, kWorldMap);
   EXPECT_EQ(g.stat(posX), 93);
   EXPECT_EQ(g.stat(posY), 73);
   EXPECT_EQ(g.monsters[0].glyph, 14);

@@ -99,7 +99,7 @@ char dungeonName(int glyph) {
 TEST(DrawView, CorridorEndsAtAWallAhead) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   g.map.fill(3);
   g.stat(posX) = 10;
   g.stat(posY) = 10;
@@ -123,7 +123,7 @@ TEST(DrawView, CorridorEndsAtAWallAhead) {
 TEST(DrawView, AWallBehindDoesNotDarkenTheCorridor) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   g.map.fill(3);
   g.stat(posX) = 10;
   g.stat(posY) = 10;
@@ -140,7 +140,7 @@ TEST(DrawView, WizardsInSightMayQueueMagicalAttacksEvenInTheDark) {
   for (int seed = 1; seed <= 40; ++seed) {
     TestGame t("", static_cast<std::uint64_t>(seed));
     Game& g = t.g();
-    g.currentPlace = 12;
+    g.currentPlace = kDungeonKehol;
     g.map.fill(3);
     g.stat(posX) = 10;
     g.stat(posY) = 10;

@@ -40,7 +40,7 @@ TEST(WorldDoors, JimmyAndOpenOnEveryKindOfSquare) {
                  std::to_string(c.keysHeld) + " keys");
     TestGame t("'");
     Game& g = t.g();
-    g.currentPlace = 3;
+    g.currentPlace = kTownRiverBend;
     g.stat(keys) = static_cast<std::int16_t>(c.keysHeld);
     t.standAt(50, 50);
     t.put(51, 50, c.target);
@@ -104,7 +104,7 @@ TEST(WorldDoors, ATargetOffTheMapsEdgeHoldsNoDoor) {
 TEST(WorldDoors, BelowGroundTheDoorIsSoughtAsIfTheMapWereAHundredWide) {
   TestGame t("'");
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   t.standAt(5, 2);
   g.map[2 * 100 + 6] = 15;  // where the door commands look
   g.map[2 * 40 + 6] = 15;   // the square east of the adventurer
@@ -183,7 +183,7 @@ TEST(WorldChests, GetIsRefusedAnywhereButOnAChestBelowGround) {
 std::unique_ptr<TestGame> openChest(std::uint64_t seed, int level, int goldBefore) {
   auto t = std::make_unique<TestGame>("", seed);
   Game& g = t->g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   g.dungeonLevel = static_cast<std::int16_t>(level);
   g.stat(gold) = static_cast<std::int16_t>(goldBefore);
   t->standAt(7, 19);

@@ -125,7 +125,7 @@ TEST(WorldStep, WhoMayEnterWhatByPlace) {
 TEST(WorldStep, BelowGroundAKeyFirstTurnsThenSteps) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   g.stat(facingOrLight) = 0;
   t.standAt(5, 5);
   t.put(5, 5, 3);
@@ -153,7 +153,7 @@ TEST(WorldStep, TurningBelowGroundIsTestedOnTheAdventurersOwnSquare) {
   for (int facing = 0; facing < 4; ++facing) {
     TestGame t;
     Game& g = t.g();
-    g.currentPlace = 14;
+    g.currentPlace = kDungeonDeceit;
     g.stat(facingOrLight) = static_cast<std::int16_t>((facing + 1) % 4);
     t.standAt(20, 10);
     t.put(20, 10, 9);  // standing on a ladder, walled in
@@ -171,7 +171,7 @@ TEST(WorldStep, TurningBelowGroundIsTestedOnTheAdventurersOwnSquare) {
 TEST(WorldStep, ADungeonStepUsesTheFortyWideLayout) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 11;
+  g.currentPlace = kDungeonMysti;
   g.stat(facingOrLight) = 1;
   t.standAt(3, 4);
   t.put(3, 5, 2);  // a chest in the row below
