@@ -510,7 +510,7 @@ TEST(ContentTown, TheKnownSquaresOfThePlacesAreKept) {
 
 TEST(ContentTown, EverySpellWordMustBeSpokenSomewhere) {
   GameContent content;
-  for (int place = 1; place <= 10; ++place) content.setTown(place, TownFile{});
+  for (int place = kFirstTown; place <= kLastTown; ++place) content.setTown(place, TownFile{});
   TownFile teacher;
   teacher.placeTexts[speakerText(10)] =
       "Hear me.|WORDSZoe, Dag Acron, Eido, Raah, Therapeno, Haelan, Shalab Thanatos, Sequitu, "

@@ -15,19 +15,19 @@ struct FoldCase {
 
 TEST(TileAt, FoldsOnceAndWritesBackInBothLayouts) {
   const FoldCase cases[] = {
-      {0, -1, 100, 99, 0, 99},  // the world's seam, both ways
-      {0, 100, -1, 0, 99, 9900}, {0, 42, 17, 42, 17, 1742},
-      {12, 100, 5, 0, 5, 200},  // a 40-wide level: x + 1 of column 99 is column 0
-      {12, 39, 19, 39, 19, 799},
+      {kWorldMap, -1, 100, 99, 0, 99},  // the world's seam, both ways
+      {kWorldMap, 100, -1, 0, 99, 9900},    {kWorldMap, 42, 17, 42, 17, 1742},
+      {kDungeonKehol, 100, 5, 0, 5, 200},  // a 40-wide level: x + 1 of column 99 is column 0
+      {kDungeonKehol, 39, 19, 39, 19, 799},
   };
   for (const auto& c : cases) {
     TestGame t;
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(c.place);
-    g.map.fill(3);
-    g.map[static_cast<std::size_t>(c.wantIndex)] = 44;
+    g.map.fill(kGrass);
+    g.map[static_cast<std::size_t>(c.wantIndex)] = kOrc;
     int x = c.x, y = c.y;
-    EXPECT_EQ(tileAt(g, x, y), 44) << c.place << " " << c.x << "," << c.y;
+    EXPECT_EQ(tileAt(g, x, y), kOrc) << c.place << " " << c.x << "," << c.y;
     EXPECT_EQ(x, c.wantX);
     EXPECT_EQ(y, c.wantY);
   }
@@ -37,12 +37,12 @@ TEST(SetTile, UsesTheWidthOfThePlaceAndNeverWritesOutside) {
   TestGame t;
   Game& g = t.g();
   g.currentPlace = kDungeonOfFire;
-  setTile(g, 5, 2, 9);
-  EXPECT_EQ(g.map[85], 9);
+  setTile(g, 5, 2, kLadderDown);
+  EXPECT_EQ(g.map[85], kLadderDown);
   g.currentPlace = kWorldMap;
   const MapBuffer before = g.map;
-  setTile(g, -1, 0, 9);
-  setTile(g, 0, 100, 9);
+  setTile(g, -1, 0, kCobblestone);
+  setTile(g, 0, 100, kCobblestone);
   EXPECT_EQ(g.map, before);
 }
 

@@ -54,7 +54,7 @@ TEST(ToolsTowns, TheFixtureSurvivesTheRoundTripThroughTheGamesReader) {
   expectSameTown(parsed.town, read, "place3.town");
 
   // What the source said, as the game now holds it.
-  EXPECT_EQ(parsed.place, 3);
+  EXPECT_EQ(parsed.place, kTownRiverBend);
   EXPECT_EQ(read.arrivalX, 50);
   EXPECT_EQ(read.arrivalY, 97);
   EXPECT_EQ(read.placeTexts[kChatter1],
