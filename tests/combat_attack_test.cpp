@@ -255,7 +255,7 @@ TEST(PlayerAttack, ASiegeKillPaysExperienceOnly) {
   g.stat(readiedWeapon) = 9;
   g.stat(gold) = 77;
   t.placeMonster(9, 39, 42, kDevil, 10, kCobblestone);
-  t.placeMonster(16, 34, 88, kCastleWizard, 300, kCobblestone);
+  t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 300, kCobblestone);
   int x = 39;
   int y = 42;
   Direction key = Direction::East;
@@ -273,7 +273,7 @@ TEST(PlayerAttack, KillingTheWizardEndsTheQuestAtOnce) {
   g.stat(experience) = 100;
   g.stat(gold) = 50;
   t.standAt(34, 87);
-  t.placeMonster(16, 34, 88, kCastleWizard, 100, kCobblestone);
+  t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 100, kCobblestone);
   int x = 34;
   int y = 88;
   Direction key = Direction::South;

@@ -212,11 +212,11 @@ TEST(MonsterPhase, TheSiegeWizardStrikesTheThreeSquaresNorthOfHim) {
     g.standingTile = kCobblestone;
     g.priorTile = kCobblestone;
     g.stat(agility) = 200;
-    t.placeMonster(16, 34, 88, kCastleWizard, 300, kCobblestone);
+    t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 300, kCobblestone);
     monsterPhase(g);
     // He never moves.
-    EXPECT_EQ(g.monsters[16].x, 34);
-    EXPECT_EQ(g.monsters[16].y, 88);
+    EXPECT_EQ(g.monsters[kWizardSlot].x, 34);
+    EXPECT_EQ(g.monsters[kWizardSlot].y, 88);
     EXPECT_EQ(!g.pendingAttacks.empty() && g.pendingAttacks[0] == 26, c.strikes);
     const Lines lines = t.lines();
     if (c.strikes) {
