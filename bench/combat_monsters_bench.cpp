@@ -22,8 +22,8 @@ void BM_MonsterTurns(benchmark::State& state) {
   g.stat(posY) = 50;
   g.stat(agility) = 200;
   g.stat(hitPoints) = 100;
-  g.standingTile = 3;
-  g.priorTile = 3;
+  g.standingTile = kGrass;
+  g.priorTile = kGrass;
   g.persona.turnCount = 50000;  // every kind may appear
   for (int s = 0; s < kRoamingSlots; ++s) spawnMonster(g);
   for (auto _ : state) {
@@ -50,12 +50,12 @@ void BM_PlayerBlow(benchmark::State& state) {
   fillArmsNames(g);
   g.stat(readiedWeapon) = 0;
   g.stat(strength) = 20;
-  g.monsters[0] = MonsterSlot{51, 50, 14, 30000, 3, 0, 0};
+  g.monsters[0] = MonsterSlot{51, 50, kOrc, 30000, kGrass, 0, 0};
   for (auto _ : state) {
     int x = 51;
     int y = 50;
-    std::string key = "'";
-    playerAttack(g, x, y, -2, key);
+    Direction direction = Direction::East;
+    playerAttack(g, x, y, -2, direction);
     g.monsters[0].hits = 30000;
   }
   state.SetItemsProcessed(state.iterations());

@@ -23,8 +23,8 @@ void BM_DrawFullView(benchmark::State& state) {
     g.map[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 4);
   g.stat(posX) = 50;
   g.stat(posY) = 50;
-  g.standingTile = 3;
-  g.priorTile = 3;
+  g.standingTile = kGrass;
+  g.priorTile = kGrass;
   for (auto _ : state) {
     drawView(g);
     benchmark::ClobberMemory();

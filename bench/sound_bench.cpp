@@ -252,7 +252,7 @@ void BM_SoundEffectLatency(benchmark::State& state) {
   }
   state.counters["mean_ms"] = n ? total / n * 1000 : 0;
   state.counters["worst_ms"] = worst * 1000;
-  link->request(0);
+  link->request(MusicRequest::CloseService);
   service.join();
 }
 BENCHMARK(BM_SoundEffectLatency)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kAskedBlow = -1;
 constexpr int kBolt = 121;
-constexpr int kHitFlash = 27;
 constexpr int kEmara = 9;
 
 // The first slot in use standing exactly on (x, y). The square is compared
@@ -65,7 +64,7 @@ bool kill(Game& g, int s, const MonsterKind& kind) {
   MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
   combat::putTile(g, m.x, m.y, m.underTile);
   const bool siege = g.currentPlace == kSiegeCastle;
-  if (siege && g.monsters[16].hits < 0) {
+  if (siege && g.monsters[kWizardSlot].hits < 0) {
     g.currentPlace = kWizardKilled;
     g.con.print("-- WIZARD KILLED --", End::Line);
     return false;
@@ -101,29 +100,29 @@ void attackCommand(Game& g) {
   g.con.print("Attack with ", End::Stay);
   g.con.print(g.weaponNames[static_cast<std::size_t>(combat::weaponNumber(g))], End::Line);
   const int place = g.currentPlace;
-  std::string key;
-  if (place <= 0) {
+  Direction direction = Direction::None;
+  if (place <= kWorldMap) {  // the world map and the besieged castle
     int x = -1;
     int y = -1;
-    playerAttack(g, x, y, kAskedBlow, key);
-  } else if (place > 10) {
+    playerAttack(g, x, y, kAskedBlow, direction);
+  } else if (isBelowGround(place)) {
     // Below ground the blow falls on the square ahead and never misses.
     int x = 0;
     int y = 0;
-    combat::squareInFront(g, x, y, key);
-    playerAttack(g, x, y, -2, key);
+    combat::squareInFront(g, x, y, direction);
+    playerAttack(g, x, y, -2, direction);
   } else {
     g.con.print("- NOT HERE -", End::Line);
     errorTone(g);
   }
 }
 
-void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& directionKey) {
+void playerAttack(Game& g, int& x, int& y, int blowPower, Direction& direction) {
   if (blowPower == kAskedBlow) {
     x = g.stat(posX);
     y = g.stat(posY);
-    askDirection(g, x, y, directionKey);
-    if (directionKey == "ERROR") return;
+    askDirection(g, x, y, direction);
+    if (direction == Direction::None) return;
   }
   playTone(g, 180, 1, 40);  // the swing
   playTone(g, 251, 1, 50);
@@ -138,11 +137,11 @@ void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& direction
   const int glyph = m.glyph;
   int cellX = 0;
   int cellY = 0;
-  combat::viewCellOf(directionKey, cellX, cellY);
+  combat::viewCellOf(direction, cellX, cellY);
 
   const bool hit = blowPower != kAskedBlow || g.random(110) < g.stat(agility);
   if (hit) {
-    if (blowPower != kBolt) drawViewGlyph(g, kHitFlash, cellX, cellY, 4);
+    if (blowPower != kBolt) drawViewGlyph(g, kHurtFlash, cellX, cellY, 4);
     g.con.print(std::string("- ") + kind.name + " hit -", End::Line);
     playTone(g, 97, 3, 25);
     wearWeapon(g);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/Direction.h"
 #include "core/Game.h"
 
 namespace vemar {
@@ -18,7 +19,9 @@ void resolveAttacks(Game& g);
 
 // The adventurer's blows.
 void attackCommand(Game& g);
-void playerAttack(Game& g, int& x, int& y, int blowPower, std::string& directionKey);
+// A blow at (x, y) in `direction`; a blow of power -1 asks for its
+// direction and leaves the answer there.
+void playerAttack(Game& g, int& x, int& y, int blowPower, Direction& direction);
 
 // Spells.
 void castSpell(Game& g);

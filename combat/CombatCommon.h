@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Direction.h"
 #include "core/Game.h"
 #include "core/Text.h"
 
@@ -30,11 +31,11 @@ inline bool onMap(int x, int y) { return x >= 0 && x <= 99 && y >= 0 && y <= 99;
 // Writes a TileCode into the map only on a square of the map.
 void putTile(Game& g, int x, int y, int tile);
 
-// The view cell next to the centre in the direction of a direction key.
-void viewCellOf(const std::string& directionKey, int& x, int& y);
+// The view cell next to the centre in a direction (the centre for None).
+void viewCellOf(Direction direction, int& x, int& y);
 
 // Below ground: the square in front of the adventurer by `facingOrLight`
-// and the direction key that goes with it.
-void squareInFront(const Game& g, int& x, int& y, std::string& directionKey);
+// and the direction that goes with it.
+void squareInFront(const Game& g, int& x, int& y, Direction& direction);
 
 }  // namespace vemar::combat

@@ -18,72 +18,73 @@ struct MapCharacter {
 // The surface map: the world, the towns and castles, the besieged castle.
 MapCharacter surfaceCharacter(int place, int tile) {
   switch (tile) {
-    case 0:
-      return {4, 5};  // trees: a club
-    case 1:
-      return {6, 239};  // dungeon entrance
-    case 2:
-      return {4, 249};  // brush
-    case 3:
-      return {2, 176};  // grass
-    case 4:
-      return {6, '^'};  // fountain
-    case 5:
-      return {(place == 2 || place == kSiegeCastle) ? 4 : 1, 247};  // fire or water
-    case 6:
+    case kTrees:
+      return {4, 5};  // a club
+    case kDungeonEntrance:
+      return {6, 239};
+    case kBrush:
+      return {4, 249};
+    case kGrass:
+      return {2, 176};
+    case kFountain:
+      return {6, '^'};
+    case kWater:
+      return {(place == kCastleBramoch || place == kSiegeCastle) ? 4 : 1, 247};  // or fire
+    case kVillageEntrance:
       return {7, 'V'};
-    case 7:
+    case kTownEntrance:
       return {7, 'T'};
-    case 8:
+    case kCastleEntrance:
       return {7, 'C'};
-    case 9:
-      return {4, 176};  // cobblestone
-    case 10:
+    case kCobblestone:
+      return {4, 176};
+    case kAdventurer:
       return {7, '?'};
-    case 15:
-    case 16:
-      return {15, 174};  // doors
-    case 23:
-      return {15, 219};  // wall
-    case 27:
+    case kClosedDoor:
+    case kLockedDoor:
+      return {15, 174};
+    case kWall:
+      return {15, 219};
+    case kHurtFlash:
       return {7, '?'};
-    case 28:
-      return {7, 'S'};  // the frigate
-    case 29:
+    case kFrigate:
+      return {7, 'S'};
+    case kBlank:
       return {7, ' '};
     default:
       break;
   }
-  if ((tile >= 11 && tile <= 14) || (tile >= 17 && tile <= 22) || (tile >= 24 && tile <= 26)) {
+  if ((tile >= kPerson && tile <= kOrc) || (tile >= kSkeleton && tile <= kBalron) ||
+      (tile >= kLady && tile <= kCastleWizard)) {
     return {7, '.'};  // figures: folk and monsters alike
   }
-  if (tile >= 30 && tile <= 55) return {7, tile + 35};  // the letters of signs
+  if (tile >= kLetterA && tile <= kLetterZ) return {7, 'A' + (tile - kLetterA)};  // signs
   return {7, '?'};
 }
 
 // The dungeon map: one level of 40 x 20.
 MapCharacter dungeonCharacter(int tile) {
   switch (tile) {
-    case 0:
-    case 4:
-    case 6:
-      return {7, 'F'};  // fountains
-    case 1:
-      return {7, 'A'};  // altar
-    case 2:
-      return {7, 'C'};  // chest
-    case 3:
-      return {8, 176};  // ground
-    case 5:
-      return {8, 247};  // water
-    case 7:
-      return {8, 239};  // exit
-    case 8:
-      return {7, '^'};  // ladder up
-    case 9:
-      return {7, 'v'};  // ladder down
-    case 23:
-      return {8, 178};  // wall
+    case kPlainFountain:
+    case kHealingFountain:
+    case kFoulFountain:
+      return {7, 'F'};
+    case kAltar:
+      return {7, 'A'};
+    case kChest:
+      return {7, 'C'};
+    case kGround:
+      return {8, 176};
+    case kWater:
+      return {8, 247};
+    case kExit:
+      return {8, 239};
+    case kLadderUp:
+      return {7, '^'};
+    case kLadderDown:
+      return {7, 'v'};
+    case kWall:
+      return {8, 178};
     default:
       return {7, '.'};
   }

@@ -13,8 +13,6 @@ namespace vemar {
 namespace {
 
 constexpr char kMagical = '*';
-constexpr int kBalronGlyph = 22;
-constexpr int kCastleWizardGlyph = 26;
 
 // The Wizard of the besieged castle stands at (34, 88) and strikes the
 // three squares north of him.
@@ -33,7 +31,7 @@ void announceOrdinary(Game& g, const MonsterKind& kind) {
 void announceMagical(Game& g, const MonsterKind& kind, int glyph) {
   g.con.print(kind.name, End::Stay);
   g.con.print(" magical attack ", End::Stay);
-  const bool balron = glyph == kBalronGlyph;
+  const bool balron = glyph == kBalron;
   for (int i = 0; i < (balron ? 15 : 10); ++i) {
     const int frequency = g.random(10) * 50 + 400;
     const int note = g.random(50) + 55;
@@ -107,8 +105,8 @@ void resolveAttacks(Game& g) {
 void monsterPhase(Game& g) {
   g.pendingAttacks.clear();
   moveMonsters(g);
-  if (beforeTheWizard(g)) g.pendingAttacks += static_cast<char>(kCastleWizardGlyph);
-  const bool town = g.currentPlace >= 1 && g.currentPlace <= 10;
+  if (beforeTheWizard(g)) g.pendingAttacks += static_cast<char>(kCastleWizard);
+  const bool town = isTownPlace(g.currentPlace);
   if (g.pendingAttacks.empty() || town) return;
   // The view shows the monsters where they now stand; wizards and Balrons
   // in it may add their magical attacks to the queue.

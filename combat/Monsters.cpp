@@ -16,9 +16,6 @@ namespace vemar {
 
 namespace {
 
-bool isTown(int place) { return place >= 1 && place <= 10; }
-bool isBelowGround(int place) { return place > 10; }
-
 // Kind numbers for one new monster, drawn in the order the game draws them.
 int chooseKind(Game& g) {
   const int place = g.currentPlace;
@@ -44,7 +41,7 @@ int chooseKind(Game& g) {
 // in reading order to the first Ground square.
 bool findGround(const Game& g, int& x, int& y) {
   for (int i = y * 40 + x; i <= 798; ++i) {
-    if (g.map[static_cast<std::size_t>(i)] == 3) {
+    if (g.map[static_cast<std::size_t>(i)] == kGround) {
       x = i % 40;
       y = i / 40;
       return true;
@@ -54,9 +51,9 @@ bool findGround(const Game& g, int& x, int& y) {
 }
 
 bool suitsPlace(int place, int tile) {
-  if (place == kWorldMap) return tile < 4;  // trees, dungeon entrance, brush, grass
-  if (isBelowGround(place)) return tile == 3;
-  if (place == kSiegeCastle) return tile == 9;  // cobblestone
+  if (place == kWorldMap) return tile <= kGrass;  // trees, dungeon entrance, brush, grass
+  if (isBelowGround(place)) return tile == kGround;
+  if (place == kSiegeCastle) return tile == kCobblestone;
   return false;
 }
 
@@ -73,13 +70,13 @@ void chase(int& c, int target) {
 }
 
 bool mayEnter(int place, int glyph, int tile) {
-  // A Balron crosses water and fire but never another figure.
-  if (glyph == 22) return tile < 10 || tile > 22;
+  // A Balron crosses water and fire but never another figure (codes 10..22).
+  if (glyph == kBalron) return tile < kAdventurer || tile > kBalron;
   if (!isBelowGround(place)) {
-    if (glyph == 21) return tile == 5;  // a Seamonster keeps to the water
-    return tile < 4 || tile == 9;
+    if (glyph == kSeamonster) return tile == kWater;  // a Seamonster keeps to the water
+    return tile <= kGrass || tile == kCobblestone;
   }
-  return tile < 10 && tile != 5;
+  return tile < kAdventurer && tile != kWater;
 }
 
 }  // namespace
@@ -94,7 +91,7 @@ void spawnMonster(Game& g) {
   }
   if (slot < 0) return;
   const int place = g.currentPlace;
-  if (isTown(place)) return;  // a town's rows are its townsfolk
+  if (isTownPlace(place)) return;  // a town's rows are its townsfolk
 
   int kind = chooseKind(g);
   int x = 0;
@@ -109,9 +106,9 @@ void spawnMonster(Game& g) {
   if (kind > 8) kind = g.random(9);
 
   int tile = tileAt(g, x, y);
-  if (isBelowGround(place) && tile != 3) {
+  if (isBelowGround(place) && tile != kGround) {
     if (!findGround(g, x, y)) return;
-    tile = 3;
+    tile = kGround;
   }
   if (!suitsPlace(place, tile)) return;
 
@@ -137,7 +134,7 @@ void moveMonsters(Game& g) {
     if (!combat::onMap(m.x, m.y)) continue;  // a damaged row stays where it is
     int cx = m.x;
     int cy = m.y;
-    if (!isTown(place)) {
+    if (!isTownPlace(place)) {
       chase(cx, px);
       chase(cy, py);
     } else {

@@ -74,7 +74,7 @@ constexpr SpellRow kSpells[] = {
     {"NASHAB", Spell::Nashab, Cost::First, 80, 344, 50, 40},
 };
 
-bool inTown(const Game& g) { return g.currentPlace >= 1 && g.currentPlace <= 10; }
+bool inTown(const Game& g) { return isTownPlace(g.currentPlace); }
 bool standsOn(const Game& g, int x, int y) {
   return g.currentPlace == kWorldMap && g.stat(posX) == x && g.stat(posY) == y;
 }
@@ -84,9 +84,9 @@ bool worksHere(const Game& g, Spell spell) {
   const int place = g.currentPlace;
   switch (spell) {
     case Spell::Eido:
-      return place <= 10;
+      return !isBelowGround(place);
     case Spell::Zoe:
-      return place == 8 && g.stat(agility) <= 59;
+      return place == kVillageLudden && g.stat(agility) <= 59;
     case Spell::DagAcron:
       return standsOn(g, 23, 43);
     case Spell::Therapeno:
@@ -98,13 +98,13 @@ bool worksHere(const Game& g, Spell spell) {
     case Spell::Sphazo:
       return !inTown(g);
     case Spell::Raah:
-      return place >= 11 && place <= 15;
+      return isDungeon(place);
     case Spell::Sequitu:
-      return place > 10;
+      return isBelowGround(place);
     case Spell::Badal:
       return place == kWorldMap;
     case Spell::Horatos:
-      return place == 9;
+      return place == kVillageCoel;
     case Spell::ShalabThanatos:
       return !inTown(g) && place != kSiegeCastle;
     case Spell::Yashab:
@@ -112,9 +112,9 @@ bool worksHere(const Game& g, Spell spell) {
     case Spell::Anastasis:
       return place == kSpiritWorld;
     case Spell::Emeth:
-      return place == 2;
+      return place == kCastleBramoch;
     case Spell::Nashab:
-      return place == kWorldMap || place > 10;
+      return place == kWorldMap || isBelowGround(place);
   }
   return false;
 }
@@ -140,21 +140,21 @@ void heal(Game& g, int most) {
 
 // The direction of a directed spell: asked on the surface, the facing below
 // ground. (x, y) is the square next to the adventurer that way.
-void spellDirection(Game& g, int& x, int& y, std::string& key) {
-  if (g.currentPlace > 10) {
-    combat::squareInFront(g, x, y, key);
+void spellDirection(Game& g, int& x, int& y, Direction& direction) {
+  if (isBelowGround(g.currentPlace)) {
+    combat::squareInFront(g, x, y, direction);
   } else {
     x = g.stat(posX);
     y = g.stat(posY);
-    askDirection(g, x, y, key);
+    askDirection(g, x, y, direction);
   }
 }
 
 // Takes the cost of a directed spell; false (and "- FAILED -") when the
 // direction was refused.
-bool payForDirection(Game& g, const SpellRow& row, const std::string& key) {
+bool payForDirection(Game& g, const SpellRow& row, Direction direction) {
   g.stat(magicPoints) = static_cast<std::int16_t>(g.stat(magicPoints) - row.cost);
-  if (key == "ERROR") {
+  if (direction == Direction::None) {
     failed(g);
     return false;
   }
@@ -163,23 +163,23 @@ bool payForDirection(Game& g, const SpellRow& row, const std::string& key) {
 
 // SHALAB THANATOS: a bolt reaching three squares north or south, four east
 // or west, stopping at the first figure, door or wall in its way.
-void bolt(Game& g, const std::string& key) {
+void bolt(Game& g, Direction direction) {
   int stepX = 0;
   int stepY = 0;
   int reach = 0;
-  if (key == "\r") {
+  if (direction == Direction::North) {
     stepY = -1;
     reach = 3;
   }
-  if (key == "/") {
+  if (direction == Direction::South) {
     stepY = 1;
     reach = 3;
   }
-  if (key == "'") {
+  if (direction == Direction::East) {
     stepX = 1;
     reach = 4;
   }
-  if (key == ";") {
+  if (direction == Direction::West) {
     stepX = -1;
     reach = 4;
   }
@@ -189,12 +189,12 @@ void bolt(Game& g, const std::string& key) {
     int x = g.stat(posX) + k * stepX;
     int y = g.stat(posY) + k * stepY;
     tile = tileAt(g, x, y);
-    if (tile > 11) {
+    if (tile > kPerson) {
       stop = k;
       break;
     }
   }
-  if (stop == 0 || tile == 23) {
+  if (stop == 0 || tile == kWall) {
     g.con.print("- Missed -", End::Line);
     return;
   }
@@ -202,12 +202,11 @@ void bolt(Game& g, const std::string& key) {
   const int oy = stop * stepY;
   g.con.line(80, 63, 80 + 16 * ox, 63 + 16 * oy, 4);
   g.con.setPixel(0, 0, 0);
-  drawViewGlyph(g, 27, kViewCentreX + 16 * ox, kViewCentreY + 8 * oy, 4);
+  drawViewGlyph(g, kHurtFlash, kViewCentreX + 16 * ox, kViewCentreY + 8 * oy, 4);
   // The square is named unwrapped, as every blow names it.
   int x = g.stat(posX) + ox;
   int y = g.stat(posY) + oy;
-  std::string blowKey = key;
-  playerAttack(g, x, y, 121, blowKey);
+  playerAttack(g, x, y, 121, direction);
 }
 
 // NASHAB: every roaming monster flashes red in the map, then is gone,
@@ -215,7 +214,7 @@ void bolt(Game& g, const std::string& key) {
 void massDestruction(Game& g) {
   for (int s = 0; s < kRoamingSlots; ++s) {
     const MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
-    if (m.used()) combat::putTile(g, m.x, m.y, 27);
+    if (m.used()) combat::putTile(g, m.x, m.y, kHurtFlash);
   }
   drawView(g);
   playTone(g, 97, 3, 25);
@@ -270,7 +269,7 @@ void work(Game& g, Spell spell) {
       g.stat(posY) = 40;
       break;
     case Spell::Badal:
-      setTile(g, 82, 61, 3);
+      setTile(g, 82, 61, kGrass);
       drawView(g);
       g.stat(passageOpened) = 1;
       break;
@@ -283,7 +282,7 @@ void work(Game& g, Spell spell) {
       if (g.currentPlace == kSpiritWorld) g.con.restorePalette();
       drawViewGlyph(g, g.standingTile, kViewCentreX, kViewCentreY, tileColour(g, g.standingTile));
       // He goes as by the exit, with the X command's word.
-      g.standingTile = 7;
+      g.standingTile = kExit;
       g.con.print("X-it dungeon");
       leaveDungeon(g, true);
       g.currentPlace = kToWorldMap;
@@ -384,14 +383,14 @@ void castSpell(Game& g) {
   if (row->costWay == Cost::AfterDirection) {
     int x = 0;
     int y = 0;
-    std::string key;
-    spellDirection(g, x, y, key);
-    if (!payForDirection(g, *row, key)) return;
+    Direction direction = Direction::None;
+    spellDirection(g, x, y, direction);
+    if (!payForDirection(g, *row, direction)) return;
     fanfare();
     if (row->spell == Spell::ShalabThanatos) {
-      bolt(g, key);
+      bolt(g, direction);
     } else {
-      playerAttack(g, x, y, row->spell == Spell::Thanatos ? 120 : 240, key);
+      playerAttack(g, x, y, row->spell == Spell::Thanatos ? 120 : 240, direction);
     }
     return;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Names.h"
 #include "core/Opl2Driver.h"
 #include "core/console/Console.h"
 #include "core/glyphs/GlyphTable.h"
@@ -46,6 +47,8 @@ enum Stat : int {
   hitMaxRaises = 41,
 };
 inline constexpr int kStatCount = 42;
+// frigateX while the adventurer sails the frigate: she is where he is.
+inline constexpr int kAboard = 255;
 inline constexpr int kWeaponKinds = 10;
 inline constexpr int kArmourKinds = 5;
 
@@ -71,6 +74,7 @@ struct MonsterSlot {
 };
 inline constexpr int kMonsterSlots = 17;  // 0..15 roam, 16 the siege castle's Wizard
 inline constexpr int kRoamingSlots = 16;
+inline constexpr int kWizardSlot = 16;
 using MonsterTable = std::array<MonsterSlot, kMonsterSlots>;
 
 // Everything saved in persona.dat.
@@ -88,18 +92,6 @@ inline constexpr int kPlaceDataCount = 100;
 inline constexpr int kPlaceTextCount = 53;
 inline constexpr int kTileCodes = 56;
 
-// Place numbers with names of their own.
-inline constexpr int kWorldMap = 0;
-inline constexpr int kSpiritWorld = 16;
-inline constexpr int kSiegeCastle = -1;
-
-// Transition requests left in currentPlace by handlers.
-inline constexpr int kToSpiritWorld = 255;
-inline constexpr int kToYashabSquare = 254;
-inline constexpr int kToWorldMap = -10;
-inline constexpr int kToSiegeCastle = -100;
-inline constexpr int kWizardKilled = -1000;
-
 struct Game {
   explicit Game(Console& console) : con(console) {}
 
@@ -111,7 +103,7 @@ struct Game {
   MonsterTable& monsters = persona.monsters;
 
   // Game state that lives only in memory.
-  std::int16_t currentPlace = 0;
+  std::int16_t currentPlace = kWorldMap;
   std::int16_t standingTile = 0;
   std::int16_t priorTile = 0;
   std::string placeName;
@@ -126,7 +118,7 @@ struct Game {
   MapBuffer dungeonImage{};
   std::array<MonsterSlot, kRoamingSlots> parkedMonsters{};
   // The place whose map is in memory (the last one loaded).
-  std::int16_t loadedPlace = 0;
+  std::int16_t loadedPlace = kWorldMap;
   std::array<std::array<std::int16_t, 5>, 160> levelMonsterStore{};
   std::array<std::int16_t, kPlaceDataCount> placeData{};
   std::array<std::string, kPlaceTextCount> placeTexts{};

@@ -107,7 +107,7 @@ bool parsePersona(const std::string& text, Persona& result, std::string& error) 
       p.monsters[static_cast<std::size_t>(s)].column(c) = static_cast<std::int16_t>(v);
     }
   }
-  p.monsters[16] = MonsterSlot{};
+  p.monsters[kWizardSlot] = MonsterSlot{};
   if (!readNumber(lines[155], -2147483647L - 1, 2147483647L, v)) {
     error = lineError(156, "turnCount is not a number");
     return false;
@@ -128,7 +128,7 @@ bool parsePersona(const std::string& text, Persona& result, std::string& error) 
     return false;
   }
   const int fx = p.stats[frigateX];
-  if (fx != 255 && fx != -1 && (fx < 0 || fx > 99)) return inRange(frigateX, -1, 99);
+  if (fx != kAboard && fx != -1 && (fx < 0 || fx > 99)) return inRange(frigateX, -1, 99);
   if (fx >= 0 && fx <= 99 && !inRange(frigateY, 0, 99)) return false;
   for (int s = 0; s < kRoamingSlots; ++s) {
     const MonsterSlot& m = p.monsters[static_cast<std::size_t>(s)];

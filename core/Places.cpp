@@ -31,11 +31,11 @@ const DungeonStart& dungeonStart(int place) {
   static const DungeonStart table[6] = {
       {24, 6, 0}, {8, 6, 2}, {31, 17, 3}, {23, 8, 3}, {37, 1, 1}, {36, 2, 3},
   };
-  const int i = std::clamp(place, 11, 16) - 11;
+  const int i = std::clamp(place, kFirstDungeon, kSpiritWorld) - kFirstDungeon;
   return table[i];
 }
 
-bool isDungeonLayout(int place) { return place > 10; }
+bool isDungeonLayout(int place) { return isBelowGround(place); }
 
 int rowWidth(const Game& g) { return isDungeonLayout(g.currentPlace) ? 40 : 100; }
 
@@ -56,7 +56,7 @@ int tileAt(Game& g, int& x, int& y) {
   y = fold(y);
   const int i = cellIndex(g, x, y);
   // Callers never pass values outside -100..199; anything stranger reads as wall.
-  if (i < 0 || i >= kMapBytes) return 23;
+  if (i < 0 || i >= kMapBytes) return kWall;
   return g.map[static_cast<std::size_t>(i)];
 }
 
@@ -210,21 +210,21 @@ bool parseTownFile(const std::string& text, TownFile& town, std::string& error) 
   t.arrivalX = static_cast<int>(v);
   if (!in.number(v, error, "the arrival row")) return false;
   t.arrivalY = static_cast<int>(v);
-  if (!numbers(0, 4, "the edges")) return false;
-  if (!texts(0, 2, "the chatter", false)) return false;
-  if (!numbers(4, 2, "the food counter")) return false;
-  if (!texts(2, 1, "the food counter's greeting", false)) return false;
-  if (!numbers(6, 2, "the food price")) return false;
-  if (!texts(3, 3, "the food counter's texts", false)) return false;
-  if (!numbers(8, 34, "the smiths' and the inn's numbers")) return false;
-  if (!texts(6, 4, "the inn's texts", false)) return false;
-  if (!numbers(42, 4, "the temple's numbers")) return false;
-  if (!texts(10, 4, "the temple's texts", false)) return false;
-  if (!numbers(46, 6, "the shipwright's numbers")) return false;
-  if (!texts(14, 14, "the shipwright's and the store's texts", false)) return false;
-  if (!numbers(52, 44, "the store's numbers and the speakers' squares")) return false;
-  if (!texts(28, 10, "the remarks", true)) return false;
-  for (int i = 38; i < 48; ++i) {
+  if (!numbers(kEdgeWest, 4, "the edges")) return false;
+  if (!texts(kChatter1, 2, "the chatter", false)) return false;
+  if (!numbers(kFoodSquare, 2, "the food counter")) return false;
+  if (!texts(kFoodGreeting, 1, "the food counter's greeting", false)) return false;
+  if (!numbers(kFoodPrice, 2, "the food price")) return false;
+  if (!texts(kFoodNone, 3, "the food counter's texts", false)) return false;
+  if (!numbers(kWeaponsmithSquare, 34, "the smiths' and the inn's numbers")) return false;
+  if (!texts(kInnOffer, 4, "the inn's texts", false)) return false;
+  if (!numbers(kTempleSquare, 4, "the temple's numbers")) return false;
+  if (!texts(kTempleGreeting, 4, "the temple's texts", false)) return false;
+  if (!numbers(kShipwrightSquare, 6, "the shipwright's numbers")) return false;
+  if (!texts(kShipwrightDone, 14, "the shipwright's and the store's texts", false)) return false;
+  if (!numbers(kStoreSquare, 44, "the store's numbers and the speakers' squares")) return false;
+  if (!texts(kFirstSpeakerText, 10, "the remarks", true)) return false;
+  for (int i = kFirstDialogueText; i <= kLastDialogueText; ++i) {
     std::string s;
     if (!in.longText(s, error, "the keyword texts")) return false;
     t.placeTexts[static_cast<std::size_t>(i)] = unescapeCommas(s);
@@ -235,9 +235,9 @@ bool parseTownFile(const std::string& text, TownFile& town, std::string& error) 
       t.inhabitants[static_cast<std::size_t>(s)].column(c) = static_cast<std::int16_t>(v);
     }
   }
-  if (!numbers(96, 4, "the seer's numbers")) return false;
-  if (!texts(48, 4, "the seer's texts", false)) return false;
-  if (!in.longText(t.placeTexts[52], error, "the seer's answers")) return false;
+  if (!numbers(kSeerSquare, 4, "the seer's numbers")) return false;
+  if (!texts(kSeerGreeting, 4, "the seer's texts", false)) return false;
+  if (!in.longText(t.placeTexts[kSeerAnswers], error, "the seer's answers")) return false;
 
   // Nothing read from the file may lead outside a table: townsfolk stand on
   // the map or nowhere, and walking speakers name one of the 16 townsfolk.
@@ -254,19 +254,19 @@ bool parseTownFile(const std::string& text, TownFile& town, std::string& error) 
   }
   // The inn's bed and the frigate's berth are squares the adventurer or his
   // frigate is put on: they must lie on a map.
-  for (int entry : {40, 50}) {
+  for (int entry : {kInnBed, kShipwrightFrigate}) {
     const int x = t.placeData[static_cast<std::size_t>(entry)];
     const int y = t.placeData[static_cast<std::size_t>(entry) + 1];
     if (x < 0 || x > 99 || y < 0 || y > 99) {
-      error = std::string(entry == 40 ? "the inn's bed" : "the frigate's berth") + " (" +
+      error = std::string(entry == kInnBed ? "the inn's bed" : "the frigate's berth") + " (" +
               std::to_string(x) + ", " + std::to_string(y) + ") lies off the map";
       return false;
     }
   }
-  for (int entry = 52; entry < 96; entry += 2) {
-    if (entry == 54) entry = 56;
+  for (int entry = kStoreSquare; entry < speakerSlot(kSpeakers); entry += 2) {
+    if (entry == kStoreKeys) entry = kFirstSpeaker;
     const int e = t.placeData[static_cast<std::size_t>(entry)];
-    if (e <= 0 && -e >= kRoamingSlots && !(entry == 52 && e == 0)) {
+    if (e <= 0 && -e >= kRoamingSlots && !(entry == kStoreSquare && e == 0)) {
       error = "PlaceData " + std::to_string(entry) + " names townsperson " + std::to_string(-e) +
               ", beyond the 16 of a town";
       return false;
@@ -299,9 +299,9 @@ void leaveDungeon(Game& g, bool monstersReturn) {
   g.stat(posX) = g.savedWorldX;
   g.stat(posY) = g.savedWorldY;
 
-  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, 56 + i);
-  g.glyphs.exchange(23, 66);
-  g.tileColours[23] = 15;
+  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, kDungeonGlyphs + i);
+  g.glyphs.exchange(kWall, kDungeonWallGlyph);
+  g.tileColours[kWall] = 15;
   for (std::size_t i = 0; i <= 9; ++i) g.tileColours[i] = DefaultTileColours[i];
 }
 
@@ -334,7 +334,7 @@ void loadPlaceTexts(Game& g) {
 
   // The world's monsters wait aside while the adventurer is in a town; from
   // a town into the besieged castle they are parked already and stay so.
-  if (!(g.loadedPlace >= 1 && g.loadedPlace <= 10)) {
+  if (!isTownPlace(g.loadedPlace)) {
     std::swap_ranges(g.monsters.begin(), g.monsters.begin() + kRoamingSlots,
                      g.parkedMonsters.begin());
   }
@@ -342,13 +342,14 @@ void loadPlaceTexts(Game& g) {
   g.savedWorldY = g.stat(posY);
 
   if (place == kSiegeCastle) {
-    g.placeData[0] = 0;
-    g.placeData[1] = 99;
-    g.placeData[2] = 0;
-    g.placeData[3] = 99;
+    g.placeData[kEdgeWest] = 0;
+    g.placeData[kEdgeEast] = 99;
+    g.placeData[kEdgeNorth] = 0;
+    g.placeData[kEdgeSouth] = 99;
     for (int s = 0; s < kMonsterSlots; ++s) g.monsters[static_cast<std::size_t>(s)] = rosterSlot(s);
-    g.savedWorldX = 4;
-    g.savedWorldY = 78;
+    // Whoever leaves the siege stands at Bramoch's gate.
+    g.savedWorldX = static_cast<std::int16_t>(PlaceTable[kCastleBramoch].x);
+    g.savedWorldY = static_cast<std::int16_t>(PlaceTable[kCastleBramoch].y);
     return;
   }
 
@@ -357,30 +358,30 @@ void loadPlaceTexts(Game& g) {
   g.placeData = town.placeData;
   g.placeTexts = town.placeTexts;
   std::copy(town.inhabitants.begin(), town.inhabitants.end(), g.monsters.begin());
-  if (place == 8) g.placeTexts[0] += " " + g.persona.adventurerName + ".";
+  if (place == kVillageLudden) g.placeTexts[kChatter1] += " " + g.persona.adventurerName + ".";
 
-  if (place == 3 && g.stat(wisdom) >= 50) {
-    std::string& t = g.placeTexts[38];
+  if (place == kTownRiverBend && g.stat(wisdom) >= 50) {
+    std::string& t = g.placeTexts[speakerText(10)];
     t = t.substr(0, 49) +
         "STRONG'Sphazo' shall cleanse the land, but    there is even a stronger one.|"
         "STRONGEROnly King Bramoch's men know the secret.Learn it if you dare.|" +
         t;
   }
-  if (place == 2) {
-    std::string& t = g.placeTexts[41];
+  if (place == kCastleBramoch) {
+    std::string& t = g.placeTexts[speakerText(13)];
     const std::string tail = t.size() > 278 ? t.substr(t.size() - 278) : t;
     t = t.substr(0, 8) + " " + g.persona.adventurerName + ".  I have" + "\r" +
         "been expecting thee.|" + tail;
-    g.glyphs.exchange(5, 67);
-    g.tileColours[5] = 14;
+    g.glyphs.exchange(kWater, kFireGlyph);
+    g.tileColours[kWater] = 14;
   }
 }
 
 void setupDungeon(Game& g) {
   g.dungeonImage = g.map;
-  std::fill(g.map.begin(), g.map.end(), std::uint8_t{32});
+  std::fill(g.map.begin(), g.map.end(), std::uint8_t{kPastTheLevel});
   std::copy_n(g.dungeonImage.begin(), 800, g.map.begin());
-  std::fill_n(g.map.begin() + 800, 160, std::uint8_t{5});
+  std::fill_n(g.map.begin() + 800, 160, std::uint8_t{kWater});
 
   const DungeonStart& start = dungeonStart(g.currentPlace);
   g.savedWorldX = g.stat(posX);
@@ -397,11 +398,11 @@ void setupDungeon(Game& g) {
     }
   }
 
-  for (int i = 0; i < 10; ++i) g.glyphs.exchange(i, 56 + i);
-  g.glyphs.exchange(23, 66);
+  for (int i = 0; i < 10; ++i) g.glyphs.exchange(i, kDungeonGlyphs + i);
+  g.glyphs.exchange(kWall, kDungeonWallGlyph);
   const std::uint8_t below[10] = {15, 15, 6, 8, 15, 8, 15, 8, 15, 15};
   std::copy_n(below, 10, g.tileColours.begin());
-  g.tileColours[23] = 8;
+  g.tileColours[kWall] = 8;
 
   g.dungeonLevel = 1;
   clearLevelMonsters(g);

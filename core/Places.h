@@ -21,7 +21,7 @@ extern const MonsterSlot SiegeRoster[kMonsterSlots];
 struct DungeonStart {
   int x, y, facing;
 };
-// DungeonStartTable for places 11..16.
+// DungeonStartTable for the dungeons and the spirit world.
 const DungeonStart& dungeonStart(int place);
 
 // A place file failed to load: the message names the file and the fault.
@@ -29,7 +29,7 @@ struct PlaceFileError {
   std::string message;
 };
 
-bool isDungeonLayout(int place);  // places above 10: 40 wide
+bool isDungeonLayout(int place);  // below ground: 40 wide
 int rowWidth(const Game& g);      // 100 or 40
 
 // The cell (x, y) of the current place; x and y are folded in place first

@@ -14,8 +14,8 @@ void startSong(Console& con, const std::string& song) {
     std::cerr << "vemar: the music player roler could not be started\n";
 }
 
-void stopSong(Console& con) { con.musicRequest(5); }
+void stopSong(Console& con) { con.musicRequest(MusicRequest::StopSong); }
 
-void closeMusic(Console& con) { con.musicRequest(0); }
+void closeMusic(Console& con) { con.musicRequest(MusicRequest::CloseService); }
 
 }  // namespace vemar

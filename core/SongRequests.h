@@ -10,7 +10,7 @@ namespace vemar {
 class Console;
 
 void startSong(Console& con, const std::string& song);  // "roler " + song
-void stopSong(Console& con);                            // request 5
-void closeMusic(Console& con);                          // request 0
+void stopSong(Console& con);                            // MusicRequest::StopSong
+void closeMusic(Console& con);                          // MusicRequest::CloseService
 
 }  // namespace vemar

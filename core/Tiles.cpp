@@ -8,11 +8,11 @@ namespace {
 constexpr std::array<std::uint8_t, kTileCodes> makeColours() {
   std::array<std::uint8_t, kTileCodes> c{};
   for (auto& v : c) v = 15;
-  c[0] = c[2] = c[9] = c[27] = 4;
-  c[1] = c[4] = c[15] = c[16] = 6;
-  c[3] = 2;
-  c[5] = 1;
-  c[29] = 0;
+  c[kTrees] = c[kBrush] = c[kCobblestone] = c[kHurtFlash] = 4;
+  c[kDungeonEntrance] = c[kFountain] = c[kClosedDoor] = c[kLockedDoor] = 6;
+  c[kGrass] = 2;
+  c[kWater] = 1;
+  c[kBlank] = 0;
   return c;
 }
 }  // namespace
@@ -23,14 +23,13 @@ void fillTileColours(Game& g) { g.tileColours = DefaultTileColours; }
 
 std::string tileName(Game& g, int tile, bool& endsLine) {
   endsLine = true;
-  const bool below = g.currentPlace > 10;
-  if (below) {
+  if (isBelowGround(g.currentPlace)) {
     switch (tile) {
-      case 0:
-      case 4:
-      case 6:
+      case kPlainFountain:
+      case kHealingFountain:
+      case kFoulFountain:
         return "- Fountain -";
-      case 1:
+      case kAltar:
         switch (g.dungeonLevel) {
           case 3:
             return "- Altar of Agility -";
@@ -44,39 +43,39 @@ std::string tileName(Game& g, int tile, bool& endsLine) {
             endsLine = false;
             return "- Altar ";
         }
-      case 2:
+      case kChest:
         return "- Chest -";
-      case 3:
+      case kGround:
         return "- Ground -";
-      case 5:
+      case kWater:
         return "- Water -";
-      case 7:
+      case kExit:
         return "- Exit -";
-      case 8:
+      case kLadderUp:
         return "- Ladder up -";
-      case 9:
+      case kLadderDown:
         return "- Ladder down -";
       default:
         break;
     }
   } else {
     switch (tile) {
-      case 0:
+      case kTrees:
         return "- Trees -";
-      case 1:
+      case kDungeonEntrance:
         return "- Dungeon -";
-      case 2:
+      case kBrush:
         return "- Brush -";
-      case 3:
+      case kGrass:
         return "- Grass -";
-      case 4:
+      case kFountain:
         return "- Fountain -";
-      case 5:
-        if (g.currentPlace == 2 || g.currentPlace == kSiegeCastle) return "-- Fire --";
+      case kWater:
+        if (g.currentPlace == kCastleBramoch || g.currentPlace == kSiegeCastle) return "-- Fire --";
         return "- Water -";
-      case 9:
+      case kCobblestone:
         return "- Cobblestone -";
-      case 28:
+      case kFrigate:
         return "- Frigate -";
       default:
         break;
@@ -84,7 +83,7 @@ std::string tileName(Game& g, int tile, bool& endsLine) {
   }
   // A code without a name of its own: the entrance of a town or castle under
   // the adventurer's feet names itself.
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = kFirstTown; n <= kLastTown; ++n) {
     if (PlaceTable[n].x == g.stat(posX) && PlaceTable[n].y == g.stat(posY)) {
       return std::string("- ") + PlaceTable[n].name + " -";
     }

@@ -37,24 +37,29 @@ void maybeMagicalAttack(Game& g, int tile, int chance) {
 
 void drawSurfaceView(Game& g) {
   const int px = g.stat(posX), py = g.stat(posY);
-  if (g.priorTile > 1 && g.standingTile < 2 && g.stat(facingOrLight) == 0) blankView(g);
-  const bool narrow =
-      g.stat(facingOrLight) == 0 &&
-      (g.standingTile < 2 ||
-       ((g.standingTile == 6 || g.standingTile == 7 || g.standingTile == 8) && g.priorTile == 0));
+  // Trees and a dungeon's entrance (codes 0 and 1) narrow the view, and so
+  // does a settlement reached from the trees.
+  if (g.priorTile > kDungeonEntrance && g.standingTile <= kDungeonEntrance &&
+      g.stat(facingOrLight) == 0)
+    blankView(g);
+  const bool narrow = g.stat(facingOrLight) == 0 &&
+                      (g.standingTile <= kDungeonEntrance ||
+                       ((g.standingTile == kVillageEntrance || g.standingTile == kTownEntrance ||
+                         g.standingTile == kCastleEntrance) &&
+                        g.priorTile == kTrees));
   const int reachX = narrow ? 1 : 4, reachY = narrow ? 1 : 3;
   for (int dy = -reachY; dy <= reachY; ++dy) {
     for (int dx = -reachX; dx <= reachX; ++dx) {
       int x = px + dx, y = py + dy;
       const int t = tileAt(g, x, y);
       if (dx == 0 && dy == 0) {
-        drawCell(g, 0, 0, 10, 15);
+        drawCell(g, 0, 0, kAdventurer, 15);
         continue;
       }
       drawCell(g, dx, dy, t, tileColour(g, t));
       if (!narrow) {
-        if (t == 19 || t == 22 || t == 26) maybeMagicalAttack(g, t, 3);
-      } else if (t == 19 || t == 22 || (t == 26 && y == 88)) {
+        if (t == kWizard || t == kBalron || t == kCastleWizard) maybeMagicalAttack(g, t, 3);
+      } else if (t == kWizard || t == kBalron || (t == kCastleWizard && y == 88)) {
         maybeMagicalAttack(g, t, 4);
       }
     }
@@ -100,14 +105,14 @@ void drawCorridorView(Game& g) {
       int x = px + dx, y = py + dy;
       const int t = tileAt(g, x, y);
       if (dx == 0 && dy == 0) {
-        drawCell(g, 0, 0, 10, 15);
+        drawCell(g, 0, 0, kAdventurer, 15);
       } else if (sight == Dark) {
-        drawCell(g, dx, dy, 23, 0);
+        drawCell(g, dx, dy, kWall, 0);
       } else {
         drawCell(g, dx, dy, t, tileColour(g, t));
       }
-      if (t == 19 || t == 22) maybeMagicalAttack(g, t, 4);
-      if (sight == Clear && across == 0 && t == 23 && i != 0 && v != 0) sight = Pending;
+      if (t == kWizard || t == kBalron) maybeMagicalAttack(g, t, 4);
+      if (sight == Clear && across == 0 && t == kWall && i != 0 && v != 0) sight = Pending;
     }
     if (sight == Pending) sight = Dark;
   }
@@ -163,7 +168,7 @@ void drawView(Game& g) {
 void blankView(Game& g) {
   for (int j = 0; j < 7; ++j) {
     int x = 8, y = 4 + 8 * j;
-    static const char row[9] = {23, 23, 23, 23, 23, 23, 23, 23, 23};
+    static const char row[9] = {kWall, kWall, kWall, kWall, kWall, kWall, kWall, kWall, kWall};
     drawTileOpaque(g.con, g.glyphs, std::string_view(row, 9), x, y, 16, 0, 0);
   }
 }
@@ -207,9 +212,9 @@ void refreshStatus(Game& g) {
 }
 
 void hurtFlash(Game& g, int frequency, int duration, int note) {
-  drawGlyph(g.con, g.glyphs, 27, kViewCentreX, kViewCentreY, 4);
+  drawGlyph(g.con, g.glyphs, kHurtFlash, kViewCentreX, kViewCentreY, 4);
   playTone(g, frequency, duration, note);
-  drawGlyph(g.con, g.glyphs, 10, kViewCentreX, kViewCentreY, 15);
+  drawGlyph(g.con, g.glyphs, kAdventurer, kViewCentreX, kViewCentreY, 15);
 }
 
 }  // namespace vemar

@@ -16,11 +16,11 @@ void enter(Game& g) {
     errorTone(g);
     return;
   }
-  for (int n = 1; n <= 15; ++n) {
+  for (int n = kFirstTown; n <= kLastDungeon; ++n) {
     if (PlaceTable[n].x == g.stat(posX) && PlaceTable[n].y == g.stat(posY)) {
       g.enterTarget = static_cast<std::int16_t>(n);
       g.placeName = PlaceTable[n].name;
-      con.print(n <= 10 ? PlaceTable[n].name : "dungeon");
+      con.print(isTownPlace(n) ? PlaceTable[n].name : "dungeon");
       break;
     }
   }
@@ -30,7 +30,8 @@ void enter(Game& g) {
     errorTone(g);
     return;
   }
-  if ((g.enterTarget == 1 || g.enterTarget == 2) && g.stat(wornArmour) < 3) {
+  if ((g.enterTarget == kCastleVemar || g.enterTarget == kCastleBramoch) &&
+      g.stat(wornArmour) < 3) {
     con.print("- COMMONERS ARE NOT ALLOWED TO ENTER      CASTLES -");
     errorTone(g);
     return;
@@ -40,20 +41,20 @@ void enter(Game& g) {
 }
 
 bool atTownEdge(const Game& g) {
-  if (!(g.currentPlace == kSiegeCastle || (g.currentPlace >= 1 && g.currentPlace <= 10)))
-    return false;
+  if (!hasTownData(g.currentPlace)) return false;
   const int x = g.stat(posX), y = g.stat(posY);
-  return x == g.placeData[0] || x == g.placeData[1] || y == g.placeData[2] || y == g.placeData[3];
+  return x == g.placeData[kEdgeWest] || x == g.placeData[kEdgeEast] ||
+         y == g.placeData[kEdgeNorth] || y == g.placeData[kEdgeSouth];
 }
 
 void leavePlace(Game& g) {
   Console& con = g.con;
   con.print("Leaving ", End::Stay);
   con.print(g.currentPlace == kSiegeCastle ? "Bramoch" : PlaceTable[g.currentPlace].name);
-  if (g.currentPlace == 2 || g.currentPlace == kSiegeCastle) {
+  if (g.currentPlace == kCastleBramoch || g.currentPlace == kSiegeCastle) {
     // The fire of Bramoch turns back into water.
-    g.glyphs.exchange(5, 67);
-    g.tileColours[5] = 1;
+    g.glyphs.exchange(kWater, kFireGlyph);
+    g.tileColours[kWater] = 1;
   }
   g.currentPlace = kWorldMap;
   restoreWorldState(g);

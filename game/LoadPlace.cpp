@@ -16,7 +16,7 @@ void loadPlace(Game& g) {
   if (g.stat(musicOn) == 1) stopSong(g.con);
 
   g.con.setWholeScreenWindow();
-  g.monsters[16].x = -1;
+  g.monsters[kWizardSlot].x = -1;
 
   // The map is read first so that a missing or short file stops the load
   // before anything of the game has changed.
@@ -27,34 +27,35 @@ void loadPlace(Game& g) {
                          " of its 10000 bytes"};
   }
 
-  if (place == kSiegeCastle || (place >= 1 && place <= 10)) loadPlaceTexts(g);
+  if (hasTownData(place)) loadPlaceTexts(g);
 
   std::copy_n(mapData.begin(), kMapBytes, g.map.begin());
 
-  if (place == kWorldMap && g.stat(passageOpened) == 1) setTile(g, 82, 61, 3);
+  if (place == kWorldMap && g.stat(passageOpened) == 1) setTile(g, 82, 61, kGrass);
 
-  if (place <= 10) {
+  if (!isBelowGround(place)) {
     for (int s = 0; s < kRoamingSlots; ++s) {
       const MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
       if (m.used() && m.x >= 0 && m.x <= 99 && m.y >= 0 && m.y <= 99) setTile(g, m.x, m.y, m.glyph);
     }
   }
 
-  if (place == kWorldMap && g.stat(frigateTenure) != 0 && g.stat(frigateX) != 255) {
+  if (place == kWorldMap && g.stat(frigateTenure) != 0 && g.stat(frigateX) != kAboard) {
     const int fx = g.stat(frigateX), fy = g.stat(frigateY);
-    if (fx >= 0 && fx <= 99 && fy >= 0 && fy <= 99) setTile(g, fx, fy, 28);
+    if (fx >= 0 && fx <= 99 && fy >= 0 && fy <= 99) setTile(g, fx, fy, kFrigate);
   }
 
-  if (place > 10) setupDungeon(g);
+  if (isBelowGround(place)) setupDungeon(g);
 
-  if (place == 8) {
+  // Ludden's sign greets the adventurer by name.
+  if (place == kVillageLudden) {
     const std::string& name = g.persona.adventurerName;
     const int length = static_cast<int>(name.size());
     for (int i = 1; i <= length; ++i) {
       const int column = 21 + i + (15 - length) / 2;
       const unsigned char ch = static_cast<unsigned char>(
           std::toupper(static_cast<unsigned char>(name[static_cast<std::size_t>(i - 1)])));
-      const int tile = ch == ' ' ? 29 : ch - 35;
+      const int tile = ch == ' ' ? kBlank : kLetterA + (ch - 'A');
       if (column >= 0 && column <= 99 && tile >= 0 && tile < kTileCodes)
         setTile(g, column, 16, tile);
     }
@@ -67,15 +68,17 @@ void loadPlace(Game& g) {
   g.standingTile = static_cast<std::int16_t>(tileAt(g, x, y));
   g.stat(posX) = static_cast<std::int16_t>(x);
   g.stat(posY) = static_cast<std::int16_t>(y);
-  // The entrances that stand among trees show the narrow view on arrival.
-  if ((x == 29 && y == 55) || (x == 15 && y == 79) || (x == 4 && y == 78 && place == kWorldMap)) {
-    g.standingTile = 0;
+  // The entrances that stand among trees show the narrow view on arrival
+  // (their squares, wherever the adventurer arrives on them).
+  const auto atGate = [&](int n) { return x == PlaceTable[n].x && y == PlaceTable[n].y; };
+  if (atGate(kVillageCoel) || atGate(kTownYew) || (atGate(kCastleBramoch) && place == kWorldMap)) {
+    g.standingTile = kTrees;
   }
 
   if (g.stat(musicOn) == 1) playPlaceMusic(g);
 
   g.con.clearTextWindow();
-  if (place >= 11 && place <= 15) {
+  if (isDungeon(place)) {
     blankView(g);
     g.con.print("- Dungeon " + g.placeName + " -");
   }

@@ -80,8 +80,8 @@ int runMainGame(Console& con) {
     drawFrame(g);
     fillArmsNames(g);
     if (g.stat(musicOption) == 1) g.fm.loadTables();
-    if (g.stat(frigateX) == 255)
-      g.glyphs.exchange(10, 28);  // saved aboard: the figure is the frigate
+    if (g.stat(frigateX) == kAboard)
+      g.glyphs.exchange(kAdventurer, kFrigate);  // saved aboard: the figure is the frigate
     g.currentPlace = kWorldMap;
     loadPlace(g);
     runTurns(g);

@@ -21,8 +21,6 @@ namespace {
 
 constexpr std::int32_t kTurnCap = 2000000000;
 
-bool inTownOrCastle(int place) { return place == kSiegeCastle || (place >= 1 && place <= 10); }
-
 // The place codes a spell leaves behind are acted on at once.
 void actOnSpellRequest(Game& g) {
   switch (g.currentPlace) {
@@ -66,11 +64,11 @@ void exitCommand(Game& g) {
   if (g.currentPlace == kSpiritWorld) {
     g.con.print("- NO EXIT HERE -");
     errorTone(g);
-  } else if (g.currentPlace <= 10) {
+  } else if (!isBelowGround(g.currentPlace)) {
     exitFrigate(g);
   } else {
     exitDungeon(g);
-    if (g.currentPlace <= 10) loadPlace(g);
+    if (!isBelowGround(g.currentPlace)) loadPlace(g);
   }
 }
 
@@ -85,10 +83,10 @@ struct CommandRow {
 // Looked up in this order; the arrows arrive already turned into the four
 // step keys.
 constexpr CommandRow kCommands[] = {
-    {"\r", nullptr, [](Game& g) { stepCommand(g, "\r"); }},
-    {"/", nullptr, [](Game& g) { stepCommand(g, "/"); }},
-    {";", nullptr, [](Game& g) { stepCommand(g, ";"); }},
-    {"'", nullptr, [](Game& g) { stepCommand(g, "'"); }},
+    {"\r", nullptr, [](Game& g) { stepCommand(g, Direction::North); }},
+    {"/", nullptr, [](Game& g) { stepCommand(g, Direction::South); }},
+    {";", nullptr, [](Game& g) { stepCommand(g, Direction::West); }},
+    {"'", nullptr, [](Game& g) { stepCommand(g, Direction::East); }},
     {" ", "Pass", [](Game&) {}},
     {"I", nullptr, informPosition},
     {"L", "Locate Position", locatePosition},
@@ -132,7 +130,8 @@ void startTurn(Game& g) {
   g.con.setPixel(0, 0, 0);
   drawView(g);
 
-  if (g.standingTile == 5 && (g.currentPlace == 2 || g.currentPlace == kSiegeCastle)) {
+  if (g.standingTile == kWater &&
+      (g.currentPlace == kCastleBramoch || g.currentPlace == kSiegeCastle)) {
     g.con.print("-- Burned --");
     hurtFlash(g, 97, 3, 30);
     int damage = g.random(100) - 5 * g.stat(wornArmour);
@@ -153,7 +152,8 @@ void dispatchCommand(Game& g) {
   g.stat(posY) = static_cast<std::int16_t>(y);
   // On the world map, once the adventurer has stood among trees, the
   // settlements keep the narrow view.
-  if (!(g.currentPlace == kWorldMap && g.priorTile == 0 && t >= 6 && t <= 8)) {
+  if (!(g.currentPlace == kWorldMap && g.priorTile == kTrees && t >= kVillageEntrance &&
+        t <= kCastleEntrance)) {
     g.priorTile = static_cast<std::int16_t>(t);
   }
 
@@ -181,14 +181,15 @@ void endTurn(Game& g) {
 
   const int place = g.currentPlace;
   const std::int32_t turn = g.persona.turnCount;
-  if ((place <= 0 || place > 10) && (turn % 20 == 0 || place == kSiegeCastle)) spawnMonster(g);
+  if ((place <= kWorldMap || isBelowGround(place)) && (turn % 20 == 0 || place == kSiegeCastle))
+    spawnMonster(g);
 
   if (turn % 30 == 0) {
     if (g.stat(hitPoints) < g.stat(hitMaximum)) ++g.stat(hitPoints);
     if (g.stat(magicPoints) < g.stat(wisdom)) ++g.stat(magicPoints);
   }
 
-  if (inTownOrCastle(place) ? turn % 300 == 0 : turn % 68 == 0) --g.stat(food);
+  if (hasTownData(place) ? turn % 300 == 0 : turn % 68 == 0) --g.stat(food);
   if (g.stat(food) < 0) {
     g.stat(food) = 0;
     g.con.print("-- Starving --");
@@ -204,8 +205,9 @@ void endTurn(Game& g) {
     ++g.stat(hitMaxRaises);
   }
 
-  if (place == 9 && g.stat(facingOrLight) != 0) {
-    if (--g.stat(facingOrLight) == 0) g.priorTile = 2;  // the light is spent: darkness again
+  if (place == kVillageCoel && g.stat(facingOrLight) != 0) {
+    // The light is spent: darkness again.
+    if (--g.stat(facingOrLight) == 0) g.priorTile = kBrush;
   }
 }
 

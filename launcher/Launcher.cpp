@@ -56,9 +56,11 @@ void blankBoxLines(Console& con) {
   for (int row = 16; row <= 23; ++row) printAt(con, row, 1, boxLine());
 }
 
-// The glyph of a letter or blank of the title: a letter is its character
-// code - 35, a blank the empty glyph 29.
-char titleGlyph(char c) { return c == ' ' ? char{29} : static_cast<char>(c - 35); }
+// The glyph of a letter or blank of the title: a letter is its sign's tile,
+// a blank the empty glyph.
+char titleGlyph(char c) {
+  return c == ' ' ? char{kBlank} : static_cast<char>(kLetterA + (c - 'A'));
+}
 
 bool personaExists(const Launcher& l) { return fileExists(l.path("persona.dat")); }
 
@@ -85,11 +87,58 @@ const std::array<std::pair<int, int>, 27> SparkleOrder = {{
 
 int sparkleColumn(int row, int offset) { return offset + (row == 9 ? 11 : 17); }
 
+namespace {
+
+// A row of the landscape drawn in the characters of the map sources: trees
+// (t), brush (,), grass (.), water (~), fountains (f), a village (v), a town
+// (n), a castle (k) and a dungeon's entrance (d).
+constexpr std::array<std::uint8_t, 19> landscapeRow(std::string_view row) {
+  std::array<std::uint8_t, 19> codes{};
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    int code = kBlank;
+    switch (row[i]) {
+      case 't':
+        code = kTrees;
+        break;
+      case 'd':
+        code = kDungeonEntrance;
+        break;
+      case ',':
+        code = kBrush;
+        break;
+      case '.':
+        code = kGrass;
+        break;
+      case 'f':
+        code = kFountain;
+        break;
+      case '~':
+        code = kWater;
+        break;
+      case 'v':
+        code = kVillageEntrance;
+        break;
+      case 'n':
+        code = kTownEntrance;
+        break;
+      case 'k':
+        code = kCastleEntrance;
+        break;
+      default:
+        break;
+    }
+    codes[i] = static_cast<std::uint8_t>(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
 const std::array<std::array<std::uint8_t, 19>, 4> LandscapeStrip = {{
-    {0, 0, 0, 2, 2, 3, 3, 3, 3, 3, 5, 5, 3, 3, 7, 3, 3, 4, 4},
-    {0, 0, 2, 2, 3, 3, 3, 6, 3, 5, 5, 5, 3, 3, 3, 3, 1, 4, 4},
-    {0, 0, 0, 2, 2, 2, 3, 3, 3, 8, 5, 3, 3, 3, 3, 4, 4, 4, 4},
-    {0, 0, 0, 0, 0, 2, 2, 2, 3, 3, 3, 5, 5, 3, 3, 3, 4, 4, 4},
+    landscapeRow("ttt,,.....~~..n..ff"),
+    landscapeRow("tt,,...v.~~~....dff"),
+    landscapeRow("ttt,,,...k~....ffff"),
+    landscapeRow("ttttt,,,...~~...fff"),
 }};
 
 // Line 2 stands inside the ring; line 4 heads the two halves of line 5,

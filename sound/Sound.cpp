@@ -9,11 +9,11 @@ namespace vemar {
 
 const char* songOfPlace(int place) {
   if (place == kWorldMap) return "landmus";
-  if (place == 1) return "casmus";
-  if (place == 2) return "cas2mus";
-  if (place >= 3 && place <= 7) return "towmus";
-  if (place >= 8 && place <= 10) return "vilmus";
-  if (place >= 11 && place <= 15) return "dunmus";
+  if (place == kCastleVemar) return "casmus";
+  if (place == kCastleBramoch) return "cas2mus";
+  if (place >= kTownRiverBend && place <= kTownBarrenSheol) return "towmus";
+  if (place >= kVillageLudden && place <= kVillageDoeShameh) return "vilmus";
+  if (isDungeon(place)) return "dunmus";
   if (place == kSpiritWorld) return "haumus";
   if (place == kSiegeCastle) return "wiz";
   return nullptr;

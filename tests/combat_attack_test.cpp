@@ -35,14 +35,14 @@ TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
     t.standAt(50, 50);
     g.stat(agility) = static_cast<std::int16_t>(c.agility);
     g.stat(readiedWeapon) = 0;  // bare hands never break
-    t.placeMonster(0, 51, 50, 14, 500);
+    t.placeMonster(0, 51, 50, kOrc, 500);
     g.rng().reseed(seedForRolls({exactly(110, c.roll)}));
     int x = -1;
     int y = -1;
-    std::string key;
+    Direction key = Direction::None;
     playerAttack(g, x, y, -1, key);
     EXPECT_EQ(x, 51);
-    EXPECT_EQ(key, "'");
+    EXPECT_EQ(key, Direction::East);
     EXPECT_EQ(t.lines(), (Lines{"DIRECTION - East", c.hits ? "- Orc hit -" : "- Missed -"}));
     EXPECT_EQ(t.tonesOf(180), 1);  // the swing sounds either way
     EXPECT_EQ(t.tonesOf(97), c.hits ? 1 : 0);
@@ -50,7 +50,7 @@ TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
       EXPECT_EQ(g.monsters[0].hits, 500);
     }
     // The flash is over: the Orc stands in the view cell east of the centre.
-    EXPECT_EQ(lookAt(*t.console, 1, 0).glyph, 14);
+    EXPECT_EQ(lookAt(*t.console, 1, 0).glyph, kOrc);
     EXPECT_EQ(lookAt(*t.console, 1, 0).colour, 15);
   }
 }
@@ -60,9 +60,9 @@ TEST(PlayerAttack, ARefusedDirectionAbandonsTheBlow) {
   Game& g = t.g();
   int x = 0;
   int y = 0;
-  std::string key;
+  Direction key = Direction::None;
   playerAttack(g, x, y, -1, key);
-  EXPECT_EQ(key, "ERROR");
+  EXPECT_EQ(key, Direction::None);
   EXPECT_EQ(t.lines(), Lines{"DIRECTION - WHAT?"});
   EXPECT_EQ(t.tonesOf(180), 0);
 }
@@ -72,10 +72,10 @@ TEST(PlayerAttack, WestFromColumnZeroFindsNobodyAtColumn99) {
   Game& g = t.g();
   t.standAt(0, 50);
   g.stat(agility) = 200;
-  t.placeMonster(0, 99, 50, 14, 50);
+  t.placeMonster(0, 99, 50, kOrc, 50);
   int x = -1;
   int y = -1;
-  std::string key;
+  Direction key = Direction::None;
   playerAttack(g, x, y, -1, key);
   EXPECT_EQ(x, -1);
   EXPECT_EQ(t.lines(), (Lines{"DIRECTION - West", "- Missed -"}));
@@ -88,20 +88,20 @@ TEST(PlayerAttack, BelowGroundTheBlowFallsAheadAndNeverMisses) {
   for (int seed = 1; seed <= 20; ++seed) {
     TestGame t("", static_cast<std::uint64_t>(seed));
     Game& g = t.g();
-    g.currentPlace = 12;
+    g.currentPlace = kDungeonKehol;
     g.stat(agility) = 0;
     g.stat(readiedWeapon) = 0;
     g.stat(facingOrLight) = 3;  // west
     t.standAt(10, 10);
-    t.placeMonster(0, 9, 10, 13, 500);
+    t.placeMonster(0, 9, 10, kCleric, 500);
     attackCommand(g);
     ASSERT_EQ(t.lines(), (Lines{"Attack with Hands", "- Cleric hit -"}));
-    EXPECT_EQ(lookAt(*t.console, -1, 0).glyph, 13);
+    EXPECT_EQ(lookAt(*t.console, -1, 0).glyph, kCleric);
   }
 }
 
 TEST(AttackCommand, RefusedInTownsAndCastles) {
-  for (int place : {1, 3, 10}) {
+  for (int place : {kCastleVemar, kTownRiverBend, kVillageDoeShameh}) {
     TestGame t;
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(place);
@@ -125,13 +125,13 @@ TEST(PlayerAttack, AMonsterDiesOnlyBelowZero) {
     Game& g = t.g();
     g.stat(strength) = 0;  // no doubling
     g.stat(readiedWeapon) = 0;
-    t.placeMonster(2, 30, 30, 12, c.hits, 1);
+    t.placeMonster(2, 30, 30, kThief, c.hits, kDungeonEntrance);  // what shows when it dies
     int x = 30;
     int y = 30;
-    std::string key = "/";
+    Direction key = Direction::South;
     playerAttack(g, x, y, c.blow, key);
     EXPECT_EQ(g.monsters[2].used(), !c.dies);
-    EXPECT_EQ(t.at(30, 30), c.dies ? 1 : 12);
+    EXPECT_EQ(t.at(30, 30), c.dies ? kDungeonEntrance : kThief);
     const Lines lines = t.lines();
     ASSERT_GE(lines.size(), 1u);
     EXPECT_EQ(lines[0], "- Thief hit -");
@@ -157,11 +157,11 @@ TEST(PlayerAttack, TheBlowThatBreaksTheDaggerStrikesAsHands) {
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 1;
   g.stat(weaponCount + 1) = 2;
-  t.placeMonster(0, 20, 21, 14, 90);
+  t.placeMonster(0, 20, 21, kOrc, 90);
   g.rng().reseed(seed);
   int x = 20;
   int y = 21;
-  std::string key = "/";
+  Direction key = Direction::South;
   playerAttack(g, x, y, -2, key);
   EXPECT_EQ(t.lines(), (Lines{"- Orc hit -", "-- WEAPON DESTROYED --"}));
   EXPECT_EQ(g.monsters[0].hits, 90 - handsDamage);
@@ -196,18 +196,18 @@ TEST(PlayerAttack, AKillPaysGoldAndExperienceUpToTheirCaps) {
     g.stat(experience) = static_cast<std::int16_t>(c.experience);
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = 0;
-    t.placeMonster(5, 40, 40, c.glyph, 0, 2);
+    t.placeMonster(5, 40, 40, c.glyph, 0, kBrush);
     g.rng().reseed(seedForRolls({any(110), exactly(30, c.goldRoll)}));
     int x = 40;
     int y = 40;
-    std::string key = "'";
+    Direction key = Direction::East;
     playerAttack(g, x, y, 50, key);
     const std::string name = kindByGlyph(c.glyph).name;
     EXPECT_EQ(t.lines(), (Lines{"- " + name + " hit -", "-- KILLED --", c.line}));
     EXPECT_EQ(g.stat(gold), c.wantGold);
     EXPECT_EQ(g.stat(experience), c.wantExperience);
     EXPECT_FALSE(g.monsters[5].used());
-    EXPECT_EQ(t.at(40, 40), 2);
+    EXPECT_EQ(t.at(40, 40), kBrush);
     const std::string expText = Console::numberText(c.wantExperience);
     const std::string goldText = Console::numberText(c.wantGold) + "  ";
     EXPECT_EQ(t.field(7, 33, static_cast<int>(expText.size())), expText);
@@ -238,11 +238,11 @@ TEST(PlayerAttack, InTheSiegeOnlyEmaraBites) {
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = static_cast<std::int16_t>(c.weapon);
     g.stat(weaponCount + c.weapon) = 1;
-    t.placeMonster(3, 60, 60, 22, 300, 9);
+    t.placeMonster(3, 60, 60, kBalron, 300, kCobblestone);
     g.rng().reseed(seedForRolls({{500, 1, 499}}));  // no weapon breaks here
     int x = 60;
     int y = 60;
-    std::string key = "\r";
+    Direction key = Direction::North;
     playerAttack(g, x, y, c.blow, key);
     EXPECT_EQ(g.monsters[3].hits, c.hitsAfter);
   }
@@ -254,11 +254,11 @@ TEST(PlayerAttack, ASiegeKillPaysExperienceOnly) {
   g.currentPlace = kSiegeCastle;
   g.stat(readiedWeapon) = 9;
   g.stat(gold) = 77;
-  t.placeMonster(9, 39, 42, 18, 10, 9);
-  t.placeMonster(16, 34, 88, 26, 300, 9);
+  t.placeMonster(9, 39, 42, kDevil, 10, kCobblestone);
+  t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 300, kCobblestone);
   int x = 39;
   int y = 42;
-  std::string key = "'";
+  Direction key = Direction::East;
   playerAttack(g, x, y, 120, key);
   EXPECT_EQ(t.lines(), (Lines{"- Devil hit -", "-- KILLED --", "Exp.: 5"}));
   EXPECT_EQ(g.stat(gold), 77);
@@ -273,18 +273,18 @@ TEST(PlayerAttack, KillingTheWizardEndsTheQuestAtOnce) {
   g.stat(experience) = 100;
   g.stat(gold) = 50;
   t.standAt(34, 87);
-  t.placeMonster(16, 34, 88, 26, 100, 9);
+  t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 100, kCobblestone);
   int x = 34;
   int y = 88;
-  std::string key = "/";
+  Direction key = Direction::South;
   playerAttack(g, x, y, 120, key);
   EXPECT_EQ(g.currentPlace, kWizardKilled);
   EXPECT_EQ(t.lines(), (Lines{"- Wizard hit -", "-- WIZARD KILLED --"}));
   EXPECT_EQ(g.stat(experience), 100);
   EXPECT_EQ(g.stat(gold), 50);
-  EXPECT_EQ(t.at(34, 88), 9);
+  EXPECT_EQ(t.at(34, 88), kCobblestone);
   // The red flash stays on his cell.
-  EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, 27);
+  EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, kHurtFlash);
   EXPECT_EQ(lookAt(*t.console, 0, 1).colour, 4);
 }
 
@@ -294,10 +294,10 @@ TEST(PlayerAttack, TheBoltDrawsNothingOfItsOwnInTheView) {
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
   test::paintTestPattern(*t.console);
-  t.placeMonster(0, 50, 47, 17, 500);
+  t.placeMonster(0, 50, 47, kSkeleton, 500);
   int x = 50;
   int y = 47;
-  std::string key = "\r";
+  Direction key = Direction::North;
   playerAttack(g, x, y, 121, key);
   EXPECT_EQ(g.monsters[0].hits, 500 - 121);
   EXPECT_EQ(lookAt(*t.console, 0, -1).glyph, -2);

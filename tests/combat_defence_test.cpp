@@ -153,12 +153,12 @@ TEST(MonsterPhase, OrdinaryAttacksInSlotOrderThenTheMagicalOnes) {
     TestGame t;
     Game& g = t.g();
     t.standAt(50, 50);
-    g.standingTile = 3;  // grass: the full view
-    g.priorTile = 3;
+    g.standingTile = kGrass;  // grass: the full view
+    g.priorTile = kGrass;
     g.stat(agility) = 200;  // every blow misses
-    t.placeMonster(0, 49, 49, 12, 30);
-    t.placeMonster(1, 51, 50, 14, 30);
-    t.placeMonster(2, 50, 51, 13, 30);
+    t.placeMonster(0, 49, 49, kThief, 30);
+    t.placeMonster(1, 51, 50, kOrc, 30);
+    t.placeMonster(2, 50, 51, kCleric, 30);
     t.placeMonster(3, 53, 50, c.glyph, 30);  // steps to (52, 50), in sight
     // The view's one chance roll for the caster comes out 0.
     g.rng().reseed(seedForRolls({exactly(3, 0)}));
@@ -182,10 +182,10 @@ TEST(MonsterPhase, NoOrdinaryAttackNoMagicalOne) {
   TestGame t;
   Game& g = t.g();
   t.standAt(50, 50);
-  g.standingTile = 3;
-  g.priorTile = 3;
+  g.standingTile = kGrass;
+  g.priorTile = kGrass;
   test::paintTestPattern(*t.console);
-  t.placeMonster(0, 53, 50, 22, 30);
+  t.placeMonster(0, 53, 50, kBalron, 30);
   for (int turn = 0; turn < 1; ++turn) monsterPhase(g);
   EXPECT_EQ(g.pendingAttacks, "");
   EXPECT_TRUE(t.lines().empty());
@@ -207,16 +207,16 @@ TEST(MonsterPhase, TheSiegeWizardStrikesTheThreeSquaresNorthOfHim) {
     TestGame t;
     Game& g = t.g();
     g.currentPlace = kSiegeCastle;
-    g.map.fill(9);
+    g.map.fill(kCobblestone);
     t.standAt(c.x, c.y);
-    g.standingTile = 9;
-    g.priorTile = 9;
+    g.standingTile = kCobblestone;
+    g.priorTile = kCobblestone;
     g.stat(agility) = 200;
-    t.placeMonster(16, 34, 88, 26, 300, 9);
+    t.placeMonster(kWizardSlot, 34, 88, kCastleWizard, 300, kCobblestone);
     monsterPhase(g);
     // He never moves.
-    EXPECT_EQ(g.monsters[16].x, 34);
-    EXPECT_EQ(g.monsters[16].y, 88);
+    EXPECT_EQ(g.monsters[kWizardSlot].x, 34);
+    EXPECT_EQ(g.monsters[kWizardSlot].y, 88);
     EXPECT_EQ(!g.pendingAttacks.empty() && g.pendingAttacks[0] == 26, c.strikes);
     const Lines lines = t.lines();
     if (c.strikes) {
@@ -240,7 +240,7 @@ TEST(AdventurerDeath, ZeroHitPointsStillLive) {
 TEST(AdventurerDeath, BelowZeroTheGameEndsWaitingForTheQuitKey) {
   TestGame t;
   Game& g = t.g();
-  g.map.fill(2);  // brush under the adventurer
+  g.map.fill(kBrush);  // brush under the adventurer
   t.standAt(10, 10);
   g.stat(hitPoints) = -1;
   t.console->print("earlier", End::Line);
@@ -249,7 +249,7 @@ TEST(AdventurerDeath, BelowZeroTheGameEndsWaitingForTheQuitKey) {
   EXPECT_EQ(t.lines(), Lines{"BOB IS DEAD"});
   EXPECT_EQ(t.field(5, 33, 5), " DEAD");
   EXPECT_EQ(t.field(12, 30, 10), "          ");
-  EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, 2);
+  EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, kBrush);
   EXPECT_EQ(lookAt(*t.console, 0, 0).colour, g.tileColours[2]);
 }
 

@@ -35,20 +35,20 @@ struct SurfaceCase {
 
 TEST(SurfaceMap, CharactersColoursAndTheSeams) {
   const SurfaceCase cases[] = {
-      {0, 99, 1, 0, 8, 8, 5, 4},       // trees west of the seam, drawn beside column 0
-      {0, 2, 99, 5, 6, 11, 247, 1},    // water north of the seam
-      {0, 98, 95, 23, 2, 7, 219, 15},  // the far corner, both seams
-      {0, 3, 1, 14, 8, 12, '.', 7},    // a monster looks like open ground
-      {0, 4, 1, 26, 8, 13, '.', 7},    // so does the Wizard
-      {0, 5, 3, 30, 10, 14, 'A', 7},   // the letters of signs
-      {0, 10, 8, 55, 15, 19, 'Z', 7},
-      {0, 6, 2, 15, 9, 15, 174, 15},
-      {0, 7, 2, 3, 9, 16, 176, 2},
-      {0, 8, 2, 9, 9, 17, 176, 4},
-      {0, 1, 2, 28, 9, 10, 'S', 7},
-      {0, 1, 3, 60, 10, 10, '?', 7},
-      {2, 2, 99, 5, 6, 11, 247, 4},  // in Bramoch it is fire
-      {kSiegeCastle, 2, 99, 5, 6, 11, 247, 4},
+      {kWorldMap, 99, 1, kTrees, 8, 8, 5, 4},     // trees west of the seam, drawn beside column 0
+      {kWorldMap, 2, 99, kWater, 6, 11, 247, 1},  // water north of the seam
+      {kWorldMap, 98, 95, kWall, 2, 7, 219, 15},  // the far corner, both seams
+      {kWorldMap, 3, 1, kOrc, 8, 12, '.', 7},     // a monster looks like open ground
+      {kWorldMap, 4, 1, kCastleWizard, 8, 13, '.', 7},  // so does the Wizard
+      {kWorldMap, 5, 3, kLetterA, 10, 14, 'A', 7},      // the letters of signs
+      {kWorldMap, 10, 8, kLetterZ, 15, 19, 'Z', 7},
+      {kWorldMap, 6, 2, kClosedDoor, 9, 15, 174, 15},
+      {kWorldMap, 7, 2, kGrass, 9, 16, 176, 2},
+      {kWorldMap, 8, 2, kCobblestone, 9, 17, 176, 4},
+      {kWorldMap, 1, 2, kFrigate, 9, 10, 'S', 7},
+      {kWorldMap, 1, 3, 60, 10, 10, '?', 7},
+      {kCastleBramoch, 2, 99, kWater, 6, 11, 247, 4},  // in Bramoch it is fire
+      {kSiegeCastle, 2, 99, kWater, 6, 11, 247, 4},
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE("tile " + std::to_string(c.tile) + " at " + std::to_string(c.x) + "," +
@@ -56,7 +56,7 @@ TEST(SurfaceMap, CharactersColoursAndTheSeams) {
     TestGame t;  // no key: the map stays up, blinking
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(c.place);
-    g.map.fill(29);
+    g.map.fill(kBlank);
     g.map[static_cast<std::size_t>(c.y * 100 + c.x)] = static_cast<std::uint8_t>(c.tile);
     t.standAt(2, 1);
     EXPECT_TRUE(endsWaiting([&] { surfaceMapDisplay(g); }));
@@ -69,8 +69,8 @@ TEST(SurfaceMap, CharactersColoursAndTheSeams) {
 TEST(SurfaceMap, AKeyGivesTheViewBack) {
   TestGame t("<Wait 1>x");
   Game& g = t.g();
-  g.standingTile = 3;
-  g.priorTile = 3;
+  g.standingTile = kGrass;
+  g.priorTile = kGrass;
   t.standAt(50, 50);
   t.console->print("Cast", End::Line);
   const int row = t.console->cursorRow();
@@ -82,8 +82,8 @@ TEST(SurfaceMap, AKeyGivesTheViewBack) {
   EXPECT_EQ(t.console->cursorRow(), row);
   EXPECT_EQ(t.console->cursorColumn(), column);
   EXPECT_EQ(t.console->colour(), 7);
-  EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, 10);  // the adventurer again
-  EXPECT_EQ(lookAt(*t.console, 4, 3).glyph, 3);   // and the grass around him
+  EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, kAdventurer);  // again
+  EXPECT_EQ(lookAt(*t.console, 4, 3).glyph, kGrass);       // and the grass around him
   // The blinking waited on the clock for the key, a second of it.
   EXPECT_GE(t.console->secondsSinceMidnight() - before, 0.9);
 }
@@ -105,10 +105,10 @@ TEST(DungeonMap, CellsOffTheLevelStayBlack) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     TestGame t;
     Game& g = t.g();
-    g.currentPlace = 12;
-    g.map.fill(32);
-    for (int i = 0; i < 800; ++i) g.map[static_cast<std::size_t>(i)] = 3;
-    for (int i = 800; i < 960; ++i) g.map[static_cast<std::size_t>(i)] = 5;
+    g.currentPlace = kDungeonKehol;
+    g.map.fill(kPastTheLevel);
+    for (int i = 0; i < 800; ++i) g.map[static_cast<std::size_t>(i)] = kGround;
+    for (int i = 800; i < 960; ++i) g.map[static_cast<std::size_t>(i)] = kWater;
     t.standAt(c.x, c.y);
     test::paintTestPattern(*t.console);
     EXPECT_TRUE(endsWaiting([&] { dungeonMapDisplay(g); }));
@@ -120,16 +120,27 @@ TEST(DungeonMap, CellsOffTheLevelStayBlack) {
 
 TEST(DungeonMap, TheCharacterTable) {
   const std::pair<int, std::pair<int, int>> cases[] = {
-      {0, {'F', 7}},  {1, {'A', 7}},  {2, {'C', 7}},  {3, {176, 8}},  {4, {'F', 7}},
-      {5, {247, 8}},  {6, {'F', 7}},  {7, {239, 8}},  {8, {'^', 7}},  {9, {'v', 7}},
-      {23, {178, 8}}, {14, {'.', 7}}, {15, {'.', 7}}, {22, {'.', 7}},
+      {kPlainFountain, {'F', 7}},
+      {kAltar, {'A', 7}},
+      {kChest, {'C', 7}},
+      {kGround, {176, 8}},
+      {kHealingFountain, {'F', 7}},
+      {kWater, {247, 8}},
+      {kFoulFountain, {'F', 7}},
+      {kExit, {239, 8}},
+      {kLadderUp, {'^', 7}},
+      {kLadderDown, {'v', 7}},
+      {kWall, {178, 8}},
+      {kOrc, {'.', 7}},
+      {kClosedDoor, {'.', 7}},
+      {kBalron, {'.', 7}},
   };
   for (const auto& [tile, look] : cases) {
     SCOPED_TRACE(tile);
     TestGame t;
     Game& g = t.g();
-    g.currentPlace = 14;
-    g.map.fill(3);
+    g.currentPlace = kDungeonDeceit;
+    g.map.fill(kGround);
     t.standAt(20, 10);
     g.map[static_cast<std::size_t>(12 * 40 + 23)] = static_cast<std::uint8_t>(tile);
     EXPECT_TRUE(endsWaiting([&] { dungeonMapDisplay(g); }));

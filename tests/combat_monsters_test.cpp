@@ -13,16 +13,16 @@ namespace {
 using test::TestGame;
 
 TEST(MonsterKinds, GlyphsFindTheirKind) {
-  EXPECT_STREQ(kindByGlyph(14).name, "Orc");
-  EXPECT_EQ(kindByGlyph(19).maxHits, 150);  // the roaming wizard
-  EXPECT_EQ(kindByGlyph(26).maxHits, 500);  // the Wizard of the siege
-  EXPECT_EQ(kindByGlyph(26).expValue, 0);
-  EXPECT_STREQ(kindByGlyph(3).name, "Balron");  // no kind: never past the table
-  EXPECT_EQ(SiegeRoster[16].glyph, 26);
-  EXPECT_EQ(SiegeRoster[16].x, 34);
-  EXPECT_EQ(SiegeRoster[16].y, 88);
-  EXPECT_EQ(SiegeRoster[16].hits, 300);
-  for (const MonsterSlot& m : SiegeRoster) EXPECT_EQ(m.underTile, 9);
+  EXPECT_STREQ(kindByGlyph(kOrc).name, "Orc");
+  EXPECT_EQ(kindByGlyph(kWizard).maxHits, 150);        // the roaming wizard
+  EXPECT_EQ(kindByGlyph(kCastleWizard).maxHits, 500);  // the Wizard of the siege
+  EXPECT_EQ(kindByGlyph(kCastleWizard).expValue, 0);
+  EXPECT_STREQ(kindByGlyph(kGrass).name, "Balron");  // no kind: never past the table
+  EXPECT_EQ(SiegeRoster[kWizardSlot].glyph, kCastleWizard);
+  EXPECT_EQ(SiegeRoster[kWizardSlot].x, 34);
+  EXPECT_EQ(SiegeRoster[kWizardSlot].y, 88);
+  EXPECT_EQ(SiegeRoster[kWizardSlot].hits, 300);
+  for (const MonsterSlot& m : SiegeRoster) EXPECT_EQ(m.underTile, kCobblestone);
 }
 
 struct SpawnKindCase {
@@ -33,19 +33,25 @@ struct SpawnKindCase {
 };
 
 TEST(SpawnMonster, KindsByTurnCountLevelAndPlace) {
-  const std::set<int> belowGround = {12, 13, 14, 17, 18, 19, 20, 22};  // no Seamonster
+  const std::set<int> belowGround = {kThief, kCleric, kOrc,    kSkeleton,
+                                     kDevil, kWizard, kDragon, kBalron};  // no Seamonster
+  std::set<int> allButTheBalron = belowGround;
+  allButTheBalron.erase(kBalron);
+  allButTheBalron.insert(kSeamonster);
+  std::set<int> allNine = belowGround;
+  allNine.insert(kSeamonster);
   const SpawnKindCase cases[] = {
-      {0, 0, 1, {12}},
-      {0, 4999, 1, {12}},
-      {0, 5000, 1, {12, 13}},
-      {0, 39999, 1, {12, 13, 14, 17, 18, 19, 20, 21}},
-      {0, 40000, 1, {12, 13, 14, 17, 18, 19, 20, 21, 22}},
-      {0, 2000000000, 1, {12, 13, 14, 17, 18, 19, 20, 21, 22}},  // never the siege's Wizard
-      {12, 0, 1, {12, 13}},
-      {12, 0, 4, belowGround},
-      {15, 0, 10, belowGround},
+      {kWorldMap, 0, 1, {kThief}},
+      {kWorldMap, 4999, 1, {kThief}},
+      {kWorldMap, 5000, 1, {kThief, kCleric}},
+      {kWorldMap, 39999, 1, allButTheBalron},
+      {kWorldMap, 40000, 1, allNine},
+      {kWorldMap, 2000000000, 1, allNine},  // never the siege's Wizard
+      {kDungeonKehol, 0, 1, {kThief, kCleric}},
+      {kDungeonKehol, 0, 4, belowGround},
+      {kDungeonOfWater, 0, 10, belowGround},
       {kSpiritWorld, 0, 1, belowGround},
-      {kSiegeCastle, 0, 1, {12, 13, 14, 17, 18, 19, 20, 22}},
+      {kSiegeCastle, 0, 1, belowGround},
   };
   for (const SpawnKindCase& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " turn " + std::to_string(c.turnCount) +
@@ -55,7 +61,7 @@ TEST(SpawnMonster, KindsByTurnCountLevelAndPlace) {
     g.currentPlace = static_cast<std::int16_t>(c.place);
     g.persona.turnCount = c.turnCount;
     g.dungeonLevel = static_cast<std::int16_t>(c.level);
-    const int ground = c.place == kSiegeCastle ? 9 : 3;
+    const int ground = c.place == kSiegeCastle ? kCobblestone : kGround;  // kGrass outdoors
     std::set<int> seen;
     for (int trial = 0; trial < 600; ++trial) {
       g.map.fill(static_cast<std::uint8_t>(ground));
@@ -67,7 +73,7 @@ TEST(SpawnMonster, KindsByTurnCountLevelAndPlace) {
       const MonsterKind& kind = kindByGlyph(m.glyph);
       EXPECT_EQ(t.at(m.x, m.y), m.glyph);
       EXPECT_EQ(m.underTile, ground);
-      if (c.place > 10) {
+      if (isBelowGround(c.place)) {
         EXPECT_LT(m.x, 40);
         EXPECT_LT(m.y, 20);
       }
@@ -90,20 +96,20 @@ struct SpawnCellCase {
 
 TEST(SpawnMonster, OnlyOnTheGroundThePlaceAllows) {
   const SpawnCellCase cases[] = {
-      {0, 0, true},
-      {0, 1, true},
-      {0, 2, true},
-      {0, 3, true},
-      {0, 4, false},
-      {0, 5, false},
-      {0, 9, false},
-      {0, 23, false},
-      {12, 3, true},
-      {12, 9, false},
-      {12, 5, false},
-      {kSiegeCastle, 9, true},
-      {kSiegeCastle, 3, false},
-      {3, 3, false},  // a town's rows are its townsfolk
+      {kWorldMap, kTrees, true},
+      {kWorldMap, kDungeonEntrance, true},
+      {kWorldMap, kBrush, true},
+      {kWorldMap, kGrass, true},
+      {kWorldMap, kFountain, false},
+      {kWorldMap, kWater, false},
+      {kWorldMap, kCobblestone, false},
+      {kWorldMap, kWall, false},
+      {kDungeonKehol, kGround, true},
+      {kDungeonKehol, kLadderDown, false},
+      {kDungeonKehol, kWater, false},
+      {kSiegeCastle, kCobblestone, true},
+      {kSiegeCastle, kGrass, false},
+      {kTownRiverBend, kGrass, false},  // a town's rows are its townsfolk
   };
   for (const SpawnCellCase& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " tile " + std::to_string(c.tile));
@@ -123,11 +129,11 @@ TEST(SpawnMonster, OnlyOnTheGroundThePlaceAllows) {
 TEST(SpawnMonster, BelowGroundWalksOnToTheFirstGround) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   int placed = 0;
   for (int trial = 0; trial < 100; ++trial) {
-    g.map.fill(23);
-    g.map[765] = 3;  // (5, 19): the only Ground of the level
+    g.map.fill(kWall);
+    g.map[765] = kGround;  // (5, 19): the only Ground of the level
     g.monsters[0] = MonsterSlot{};
     // The square drawn: after the kind, a column and a row.
     Random probe = g.rng();
@@ -147,7 +153,7 @@ TEST(SpawnMonster, BelowGroundWalksOnToTheFirstGround) {
   EXPECT_GT(placed, 0);
   EXPECT_LT(placed, 100);
   // Without any Ground no monster comes.
-  g.map.fill(23);
+  g.map.fill(kWall);
   g.monsters[0] = MonsterSlot{};
   for (int trial = 0; trial < 50; ++trial) spawnMonster(g);
   EXPECT_FALSE(g.monsters[0].used());
@@ -156,14 +162,14 @@ TEST(SpawnMonster, BelowGroundWalksOnToTheFirstGround) {
 TEST(SpawnMonster, AFullTableTakesNoMore) {
   TestGame t;
   Game& g = t.g();
-  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, s, 0, 12, 5);
+  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, s, 0, kThief, 5);
   const MapBuffer before = g.map;
   Random probe = g.rng();
   spawnMonster(g);
   EXPECT_EQ(g.map, before);
   EXPECT_EQ(g.rng().below(1000000), probe.below(1000000)) << "no roll was drawn";
   // Slot 16 belongs to the siege and is never filled here.
-  EXPECT_FALSE(g.monsters[16].used());
+  EXPECT_FALSE(g.monsters[kWizardSlot].used());
 }
 
 struct ChaseCase {
@@ -187,13 +193,13 @@ TEST(MoveMonsters, ChaseTheAdventurerAcrossTheSeam) {
     TestGame t;
     Game& g = t.g();
     t.standAt(c.px, c.py);
-    g.map[static_cast<std::size_t>(c.toY * 100 + c.toX)] = 2;  // brush where it goes
-    t.placeMonster(0, c.mx, c.my, 14, 50, 0);                  // an Orc among trees
+    g.map[static_cast<std::size_t>(c.toY * 100 + c.toX)] = kBrush;  // where it goes
+    t.placeMonster(0, c.mx, c.my, kOrc, 50, kTrees);
     moveMonsters(g);
     const MonsterSlot& m = g.monsters[0];
     EXPECT_EQ(m.x, c.toX);
     EXPECT_EQ(m.y, c.toY);
-    EXPECT_EQ(m.underTile, 2);
+    EXPECT_EQ(m.underTile, kBrush);
     EXPECT_EQ(t.at(c.toX, c.toY), 14);
     EXPECT_EQ(t.at(c.mx, c.my), 0) << "the trees it stood on show again";
     EXPECT_EQ(g.pendingAttacks, "");
@@ -204,10 +210,10 @@ TEST(MoveMonsters, ThoseBesideTheAdventurerAttackInSlotOrder) {
   TestGame t;
   Game& g = t.g();
   t.standAt(50, 50);
-  t.placeMonster(0, 51, 51, 14, 50);  // diagonal
-  t.placeMonster(1, 49, 50, 12, 50);
-  t.placeMonster(2, 60, 60, 13, 50);  // too far
-  t.placeMonster(3, 50, 49, 22, 50);
+  t.placeMonster(0, 51, 51, kOrc, 50);  // diagonal
+  t.placeMonster(1, 49, 50, kThief, 50);
+  t.placeMonster(2, 60, 60, kCleric, 50);  // too far
+  t.placeMonster(3, 50, 49, kBalron, 50);
   moveMonsters(g);
   EXPECT_EQ(g.pendingAttacks, std::string("\x0e\x0c\x16"));
   EXPECT_EQ(g.monsters[0].x, 51);
@@ -225,37 +231,37 @@ struct EnterCase {
 
 TEST(MoveMonsters, WhoMayEnterWhat) {
   const EnterCase cases[] = {
-      {0, 14, 0, true},
-      {0, 14, 1, true},
-      {0, 14, 2, true},
-      {0, 14, 3, true},
-      {0, 14, 9, true},
-      {0, 14, 4, false},
-      {0, 14, 5, false},
-      {0, 14, 10, false},
-      {0, 14, 23, false},
-      {0, 14, 28, false},
-      {0, 21, 3, false},
-      {0, 21, 5, true},
-      {0, 21, 9, false},  // a Seamonster keeps to water
-      {0, 22, 5, true},
-      {0, 22, 9, true},
-      {0, 22, 23, true},
-      {0, 22, 28, true},
-      {0, 22, 10, false},
-      {0, 22, 14, false},
-      {0, 22, 22, false},
-      {kSiegeCastle, 18, 9, true},
-      {kSiegeCastle, 18, 5, false},
-      {kSiegeCastle, 22, 5, true},
-      {12, 14, 3, true},
-      {12, 14, 4, true},
-      {12, 14, 9, true},
-      {12, 14, 5, false},
-      {12, 14, 10, false},
-      {12, 14, 23, false},
-      {12, 22, 5, true},
-      {12, 21, 3, true},
+      {kWorldMap, kOrc, kTrees, true},
+      {kWorldMap, kOrc, kDungeonEntrance, true},
+      {kWorldMap, kOrc, kBrush, true},
+      {kWorldMap, kOrc, kGrass, true},
+      {kWorldMap, kOrc, kCobblestone, true},
+      {kWorldMap, kOrc, kFountain, false},
+      {kWorldMap, kOrc, kWater, false},
+      {kWorldMap, kOrc, kAdventurer, false},
+      {kWorldMap, kOrc, kWall, false},
+      {kWorldMap, kOrc, kFrigate, false},
+      {kWorldMap, kSeamonster, kGrass, false},
+      {kWorldMap, kSeamonster, kWater, true},
+      {kWorldMap, kSeamonster, kCobblestone, false},  // a Seamonster keeps to water
+      {kWorldMap, kBalron, kWater, true},
+      {kWorldMap, kBalron, kCobblestone, true},
+      {kWorldMap, kBalron, kWall, true},
+      {kWorldMap, kBalron, kFrigate, true},
+      {kWorldMap, kBalron, kAdventurer, false},
+      {kWorldMap, kBalron, kOrc, false},
+      {kWorldMap, kBalron, kBalron, false},
+      {kSiegeCastle, kDevil, kCobblestone, true},
+      {kSiegeCastle, kDevil, kWater, false},
+      {kSiegeCastle, kBalron, kWater, true},
+      {kDungeonKehol, kOrc, kGround, true},
+      {kDungeonKehol, kOrc, kHealingFountain, true},
+      {kDungeonKehol, kOrc, kLadderDown, true},
+      {kDungeonKehol, kOrc, kWater, false},
+      {kDungeonKehol, kOrc, kAdventurer, false},
+      {kDungeonKehol, kOrc, kWall, false},
+      {kDungeonKehol, kBalron, kWater, true},
+      {kDungeonKehol, kSeamonster, kGround, true},
   };
   for (const EnterCase& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " glyph " + std::to_string(c.glyph) +
@@ -263,14 +269,14 @@ TEST(MoveMonsters, WhoMayEnterWhat) {
     TestGame t;
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(c.place);
-    g.map.fill(23);
+    g.map.fill(kWall);
     t.standAt(10, 5);
-    t.placeMonster(0, 7, 5, c.glyph, 50, 3);
-    g.map[static_cast<std::size_t>(5 * (c.place > 10 ? 40 : 100) + 8)] =
+    t.placeMonster(0, 7, 5, c.glyph, 50, kGrass);
+    g.map[static_cast<std::size_t>(5 * (isBelowGround(c.place) ? 40 : 100) + 8)] =
         static_cast<std::uint8_t>(c.tile);
     moveMonsters(g);
     EXPECT_EQ(g.monsters[0].x, c.enters ? 8 : 7);
-    EXPECT_EQ(t.at(7, 5), c.enters ? 3 : c.glyph);
+    EXPECT_EQ(t.at(7, 5), c.enters ? kGrass : c.glyph);
   }
 }
 
@@ -278,24 +284,24 @@ TEST(MoveMonsters, ASeamonsterOnLandStaysPut) {
   TestGame t;
   Game& g = t.g();
   t.standAt(20, 20);
-  t.placeMonster(0, 10, 10, 21, 100);
+  t.placeMonster(0, 10, 10, kSeamonster, 100);
   for (int turn = 0; turn < 5; ++turn) moveMonsters(g);
   EXPECT_EQ(g.monsters[0].x, 10);
   EXPECT_EQ(g.monsters[0].y, 10);
-  g.map[11 * 100 + 11] = 5;  // water on its way
+  g.map[11 * 100 + 11] = kWater;  // on its way
   moveMonsters(g);
   EXPECT_EQ(g.monsters[0].x, 11);
   EXPECT_EQ(g.monsters[0].y, 11);
-  EXPECT_EQ(g.monsters[0].underTile, 5);
+  EXPECT_EQ(g.monsters[0].underTile, kWater);
 }
 
 TEST(MonsterPhase, TownsfolkStrollAndNeverAttack) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 3;
-  g.map.fill(9);
+  g.currentPlace = kTownRiverBend;
+  g.map.fill(kCobblestone);
   t.standAt(50, 50);
-  t.placeMonster(0, 50, 51, 11, 0, 9);
+  t.placeMonster(0, 50, 51, kPerson, 0, kCobblestone);
   bool bumped = false;
   for (int turn = 0; turn < 200; ++turn) {
     const int x = g.monsters[0].x;
@@ -314,7 +320,7 @@ TEST(MoveMonsters, ADamagedRowStaysWhereItIs) {
   TestGame t;
   Game& g = t.g();
   const MapBuffer before = g.map;
-  t.placeMonster(0, 0, 0, 14, 5);
+  t.placeMonster(0, 0, 0, kOrc, 5);
   g.monsters[0].x = 500;  // no square of any map
   g.map = before;
   moveMonsters(g);

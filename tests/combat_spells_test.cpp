@@ -81,7 +81,7 @@ TEST(CastSpell, CostsAndFailures) {
 TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   {
     TestGame t("ZOE<Enter>");
-    t.g().currentPlace = 8;
+    t.g().currentPlace = kVillageLudden;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(agility), 60);
   }
@@ -128,14 +128,14 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   {
     TestGame t("BADAL<Enter>");
     t.g().stat(magicPoints) = 40;
-    t.g().map[61 * 100 + 82] = 23;
+    t.g().map[61 * 100 + 82] = kWall;
     castSpell(t.g());
-    EXPECT_EQ(t.at(82, 61), 3);
+    EXPECT_EQ(t.at(82, 61), kGrass);
     EXPECT_EQ(t.g().stat(passageOpened), 1);
   }
   {
     TestGame t("HORATOS<Enter>");
-    t.g().currentPlace = 9;
+    t.g().currentPlace = kVillageCoel;
     t.g().stat(magicPoints) = 30;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(facingOrLight), 255);
@@ -167,16 +167,17 @@ TEST(CastSpell, TheFanfare) {
 
 struct BoltCase {
   const char* what;
-  int wallX, wallY, wallTile;  // wallTile 0: none
+  bool walled;  // a wall at (wallX, wallY)
+  int wallX, wallY;
   int monsterX, monsterY;
   bool strikes;
 };
 
 TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
   const BoltCase cases[] = {
-      {"a monster three squares north", 0, 0, 0, 50, 47, true},
-      {"a wall two squares away shields it", 50, 48, 23, 50, 47, false},
-      {"out of reach", 0, 0, 0, 50, 46, false},
+      {"a monster three squares north", false, 0, 0, 50, 47, true},
+      {"a wall two squares away shields it", true, 50, 48, 50, 47, false},
+      {"out of reach", false, 0, 0, 50, 46, false},
   };
   for (const BoltCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,8 +187,8 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
     g.stat(magicPoints) = 50;
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = 0;
-    if (c.wallTile != 0) g.map[static_cast<std::size_t>(c.wallY * 100 + c.wallX)] = 23;
-    t.placeMonster(0, c.monsterX, c.monsterY, 12, 500);  // a Thief: the lowest figure
+    if (c.walled) g.map[static_cast<std::size_t>(c.wallY * 100 + c.wallX)] = kWall;
+    t.placeMonster(0, c.monsterX, c.monsterY, kThief, 500);  // a Thief: the lowest figure
     castSpell(g);
     EXPECT_EQ(g.stat(magicPoints), 5);
     const Lines lines = t.lines();
@@ -198,7 +199,7 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
       EXPECT_EQ(lines.back(), "- Thief hit -");
       EXPECT_EQ(g.monsters[0].hits, 500 - 121);
       EXPECT_EQ(t.console->pixel(80, 40), 4);  // the bolt's line
-      EXPECT_EQ(lookAt(*t.console, 0, -3).glyph, 27);
+      EXPECT_EQ(lookAt(*t.console, 0, -3).glyph, kHurtFlash);
       EXPECT_EQ(lookAt(*t.console, 0, -3).colour, 4);
     } else {
       EXPECT_EQ(lines.back(), "- Missed -");
@@ -211,31 +212,31 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
 TEST(CastSpell, ShalabThanatosBelowGroundFollowsTheFacing) {
   TestGame t("SHALAB THANATOS<Enter>");
   Game& g = t.g();
-  g.currentPlace = 11;
+  g.currentPlace = kDungeonMysti;
   g.stat(facingOrLight) = 2;  // east: four squares of reach
   g.stat(magicPoints) = 45;
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
   t.standAt(10, 10);
-  t.placeMonster(0, 14, 10, 20, 100);
+  t.placeMonster(0, 14, 10, kDragon, 100);
   castSpell(g);
   EXPECT_EQ(g.stat(magicPoints), 0);
   const Lines lines = t.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "- Dragon hit -"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "-- KILLED --"), lines.end());
   EXPECT_FALSE(g.monsters[0].used());
-  EXPECT_EQ(t.at(14, 10), 3);
+  EXPECT_EQ(t.at(14, 10), kGround);
 }
 
 TEST(CastSpell, ThanatosInTheSiegeWithoutEmaraDoesNoHarm) {
   TestGame t("THANATOS<Enter>'");
   Game& g = t.g();
   g.currentPlace = kSiegeCastle;
-  g.map.fill(9);
+  g.map.fill(kCobblestone);
   g.stat(magicPoints) = 15;
   g.stat(readiedWeapon) = 0;
   t.standAt(40, 40);
-  t.placeMonster(0, 41, 40, 22, 210, 9);
+  t.placeMonster(0, 41, 40, kBalron, 210, kCobblestone);
   castSpell(g);
   EXPECT_EQ(g.monsters[0].hits, 210);
   EXPECT_EQ(t.lines().back(), "- Balron hit -");
@@ -245,16 +246,16 @@ TEST(CastSpell, ThanatosInTheSiegeWithoutEmaraDoesNoHarm) {
 TEST(CastSpell, SphazoBelowGroundStrikesAhead) {
   TestGame t("SPHAZO<Enter>");
   Game& g = t.g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   g.stat(facingOrLight) = 1;  // south
   g.stat(magicPoints) = 30;
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
   t.standAt(10, 10);
-  t.placeMonster(0, 10, 11, 22, 250);
+  t.placeMonster(0, 10, 11, kBalron, 250);
   castSpell(g);
   EXPECT_EQ(g.monsters[0].hits, 10);
-  EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, 22);
+  EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, kBalron);
 }
 
 TEST(CastSpell, NashabClearsEveryRoamingMonsterAndPaysNothing) {
@@ -263,7 +264,7 @@ TEST(CastSpell, NashabClearsEveryRoamingMonsterAndPaysNothing) {
   g.stat(magicPoints) = 100;
   g.stat(gold) = 10;
   g.stat(experience) = 20;
-  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, 10 + 5 * s, 30, 14, 50, s % 4);
+  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, 10 + 5 * s, 30, kOrc, 50, s % 4);
   castSpell(g);
   for (int s = 0; s < kRoamingSlots; ++s) {
     EXPECT_FALSE(g.monsters[static_cast<std::size_t>(s)].used());
@@ -300,7 +301,7 @@ TEST(CastSpell, MavethKillsAnywhereButItsSquare) {
 TEST(CastSpell, EmethOpensTheWayToTheSiege) {
   TestGame t("EMETH<Enter>");
   Game& g = t.g();
-  g.currentPlace = 2;
+  g.currentPlace = kCastleBramoch;
   g.stat(magicPoints) = 99;
   castSpell(g);
   EXPECT_EQ(g.currentPlace, kToSiegeCastle);
@@ -310,9 +311,9 @@ TEST(CastSpell, EmethOpensTheWayToTheSiege) {
 TEST(CastSpell, SequituLeavesTheDungeon) {
   TestGame t("SEQUITU<Enter>");
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   g.stat(magicPoints) = 35;
-  g.standingTile = 3;
+  g.standingTile = kGround;
   g.savedWorldX = 71;
   g.savedWorldY = 93;
   castSpell(g);

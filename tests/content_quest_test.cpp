@@ -130,13 +130,12 @@ std::vector<Square> squaresOf(const std::string& image, int level, int tile) {
 TEST(ContentQuest, DownMystiToTheAltarOfAgility) {
   const std::string mysti = compiled("place11.dat");
   ASSERT_EQ(mysti.size(), 10000u);
-  const DungeonStart& start = dungeonStart(11);
+  const DungeonStart& start = dungeonStart(kDungeonMysti);
   int facing = start.facing;
   Square here{start.x, start.y};
   std::string keys = "E";
   for (int level = 1; level <= 3; ++level) {
-    const std::vector<Square> goal =
-        squaresOf(mysti, level, level < 3 ? 9 : 1);  // the ladder down, then the altar
+    const std::vector<Square> goal = squaresOf(mysti, level, level < 3 ? kLadderDown : kAltar);
     ASSERT_EQ(goal.size(), 1u) << "level " << level;
     const std::string walk =
         walkKeys(mysti.substr(static_cast<std::size_t>((level - 1) * 800), 800), 40, 20, true, here,
@@ -147,8 +146,8 @@ TEST(ContentQuest, DownMystiToTheAltarOfAgility) {
   }
   Scenario s;
   s.write("persona.dat", freshPersona("Bob",
-                                      {{posX, PlaceTable[11].x},
-                                       {posY, PlaceTable[11].y},
+                                      {{posX, PlaceTable[kDungeonMysti].x},
+                                       {posY, PlaceTable[kDungeonMysti].y},
                                        {magicPoints, 20000},
                                        {wisdom, 99},
                                        {gold, 1000},

@@ -16,7 +16,7 @@ Persona samplePersona() {
   p.stats[wornArmour] = 4;
   p.adventurerName = "Osric";
   for (int s = 0; s < kRoamingSlots; ++s) p.monsters[static_cast<std::size_t>(s)] = MonsterSlot{};
-  p.monsters[4] = MonsterSlot{17, 80, 14, 55, 3, 0, 0};
+  p.monsters[4] = MonsterSlot{17, 80, kOrc, 55, kGrass, 0, 0};
   p.turnCount = 40000;
   return p;
 }

@@ -15,19 +15,19 @@ struct FoldCase {
 
 TEST(TileAt, FoldsOnceAndWritesBackInBothLayouts) {
   const FoldCase cases[] = {
-      {0, -1, 100, 99, 0, 99},  // the world's seam, both ways
-      {0, 100, -1, 0, 99, 9900}, {0, 42, 17, 42, 17, 1742},
-      {12, 100, 5, 0, 5, 200},  // a 40-wide level: x + 1 of column 99 is column 0
-      {12, 39, 19, 39, 19, 799},
+      {kWorldMap, -1, 100, 99, 0, 99},  // the world's seam, both ways
+      {kWorldMap, 100, -1, 0, 99, 9900},    {kWorldMap, 42, 17, 42, 17, 1742},
+      {kDungeonKehol, 100, 5, 0, 5, 200},  // a 40-wide level: x + 1 of column 99 is column 0
+      {kDungeonKehol, 39, 19, 39, 19, 799},
   };
   for (const auto& c : cases) {
     TestGame t;
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(c.place);
-    g.map.fill(3);
-    g.map[static_cast<std::size_t>(c.wantIndex)] = 44;
+    g.map.fill(kGrass);
+    g.map[static_cast<std::size_t>(c.wantIndex)] = kOrc;
     int x = c.x, y = c.y;
-    EXPECT_EQ(tileAt(g, x, y), 44) << c.place << " " << c.x << "," << c.y;
+    EXPECT_EQ(tileAt(g, x, y), kOrc) << c.place << " " << c.x << "," << c.y;
     EXPECT_EQ(x, c.wantX);
     EXPECT_EQ(y, c.wantY);
   }
@@ -36,13 +36,13 @@ TEST(TileAt, FoldsOnceAndWritesBackInBothLayouts) {
 TEST(SetTile, UsesTheWidthOfThePlaceAndNeverWritesOutside) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 13;
-  setTile(g, 5, 2, 9);
-  EXPECT_EQ(g.map[85], 9);
-  g.currentPlace = 0;
+  g.currentPlace = kDungeonOfFire;
+  setTile(g, 5, 2, kLadderDown);
+  EXPECT_EQ(g.map[85], kLadderDown);
+  g.currentPlace = kWorldMap;
   const MapBuffer before = g.map;
-  setTile(g, -1, 0, 9);
-  setTile(g, 0, 100, 9);
+  setTile(g, -1, 0, kCobblestone);
+  setTile(g, 0, 100, kCobblestone);
   EXPECT_EQ(g.map, before);
 }
 
@@ -94,6 +94,8 @@ TEST(TownFile, ReadsEveryItemInItsPlace) {
   const std::string file = townFile(
       "Well met> traveller.", "Greetings> friend.|WATERIt flows\r\n from the hills.|\r\n*\r\n");
   ASSERT_TRUE(parseTownFile(file, town, error)) << error;
+  // By number, as the file orders its items: the names of core/Names.h stand
+  // on these positions.
   EXPECT_EQ(town.arrivalX, 50);
   EXPECT_EQ(town.arrivalY, 97);
   EXPECT_EQ(town.placeData[1], 99);
@@ -125,7 +127,7 @@ TEST(TownFile, KeepsGreaterThanSignsOutsideTheSpeakersTexts) {
   std::string file = townFile("x", "a|\r\n*\r\n");
   file.replace(file.find("Fine day."), 9, "Fine> day");
   ASSERT_TRUE(parseTownFile(file, town, error)) << error;
-  EXPECT_EQ(town.placeTexts[0], "Fine> day");
+  EXPECT_EQ(town.placeTexts[kChatter1], "Fine> day");
 }
 
 TEST(TownFile, RejectsShortAndDamagedFiles) {

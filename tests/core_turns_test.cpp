@@ -25,7 +25,7 @@ struct ScratchFolder {
     std::string templ = (fs::temp_directory_path() / "vemar-turns-XXXXXX").string();
     dir = ::mkdtemp(templ.data());
     fs::current_path(dir);
-    std::ofstream("place0.dat", std::ios::binary) << std::string(kMapBytes, '\3');
+    std::ofstream("place0.dat", std::ios::binary) << std::string(kMapBytes, char{kGrass});
   }
   ~ScratchFolder() {
     fs::current_path(home);
@@ -43,12 +43,13 @@ struct TurnCase {
 
 TEST(EndTurn, WhatTimeBringsByTurnAndPlace) {
   const TurnCase cases[] = {
-      {0, 600, 51, 1, 100, true},  // 600: healing and a new monster, but no meal (not a multiple of
-                                   // 68)
-      {3, 600, 51, 1, 99, false},  // in a town the meal comes every 300th turn, no monsters appear
-      {0, 68, 50, 0, 99, false},
-      {3, 68, 50, 0, 100, false},
-      {0, 61, 50, 0, 100, false},
+      // 600: healing and a new monster, but no meal (not a multiple of 68)...
+      {kWorldMap, 600, 51, 1, 100, true},
+      // ...while in a town the meal comes every 300th turn and no monsters appear.
+      {kTownRiverBend, 600, 51, 1, 99, false},
+      {kWorldMap, 68, 50, 0, 99, false},
+      {kTownRiverBend, 68, 50, 0, 100, false},
+      {kWorldMap, 61, 50, 0, 100, false},
   };
   for (const auto& c : cases) {
     TestGame t;
@@ -99,16 +100,16 @@ TEST(EndTurn, HitMaximumGrowsOnceForEachTenExperience) {
 TEST(EndTurn, TheLightOfCoelRunsOut) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 9;
+  g.currentPlace = kVillageCoel;
   g.persona.turnCount = 1;
   g.stat(facingOrLight) = 2;
-  g.priorTile = 3;
+  g.priorTile = kGrass;
   endTurn(g);
   EXPECT_EQ(g.stat(facingOrLight), 1);
-  EXPECT_EQ(g.priorTile, 3);
+  EXPECT_EQ(g.priorTile, kGrass);
   endTurn(g);
   EXPECT_EQ(g.stat(facingOrLight), 0);
-  EXPECT_EQ(g.priorTile, 2);
+  EXPECT_EQ(g.priorTile, kBrush);  // not trees: among trees the view goes dark again
 }
 
 // A save may carry a turn count past the cap (an old or edited file): the
@@ -137,11 +138,11 @@ TEST(StartTurn, CountsTurnsUpToItsCap) {
 TEST(StartTurn, FireBurnsInBramoch) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 2;
-  g.placeData = {5, 95, 5, 95};
+  g.currentPlace = kCastleBramoch;
+  g.placeData = {5, 95, 5, 95};  // the edges
   g.stat(posX) = 50;
   g.stat(posY) = 50;
-  g.standingTile = 5;
+  g.standingTile = kWater;  // the fire of Bramoch
   startTurn(g);
   EXPECT_TRUE(contains(t.console->transcript(), "-- Burned --"));
   EXPECT_LE(g.stat(hitPoints), 100);
@@ -191,7 +192,7 @@ TEST(DispatchCommand, EveryKeyAnswersAndTimePasses) {
     g.persona.turnCount = 68;  // this turn's end brings a meal: proof that time passed
     g.stat(posX) = 50;
     g.stat(posY) = 50;
-    g.standingTile = 3;
+    g.standingTile = kGrass;
     try {
       dispatchCommand(g);
     } catch (const QuitRequested&) {
@@ -226,9 +227,10 @@ struct EnterCase {
 
 TEST(Enter, RefusalsLeaveTheAdventurerWhereHeIs) {
   const EnterCase cases[] = {
-      {0, 68, 38, 1, "Enter \n- ENTER WHAT -", 0},  // one cell from Vemar
-      {0, 68, 37, 2, "Enter Vemar\n- COMMONERS ARE NOT ALLOWED TO ENTER    \n  CASTLES -", 0},
-      {3, 50, 50, 4, "Enter \n- ENTER WHAT -", 3},
+      {kWorldMap, 68, 38, 1, "Enter \n- ENTER WHAT -", kWorldMap},  // one cell from Vemar
+      {kWorldMap, 68, 37, 2, "Enter Vemar\n- COMMONERS ARE NOT ALLOWED TO ENTER    \n  CASTLES -",
+       kWorldMap},
+      {kTownRiverBend, 50, 50, 4, "Enter \n- ENTER WHAT -", kTownRiverBend},
   };
   for (const auto& c : cases) {
     TestGame t;
@@ -249,21 +251,21 @@ TEST(LeavePlace, TheTownsEdgeLeadsBackToItsEntrance) {
   TestGame t;
   Game& g = t.g();
   // Arrived in River Bend from its entrance; the world's monsters wait aside.
-  g.currentPlace = 3;
-  g.loadedPlace = 3;
+  g.currentPlace = kTownRiverBend;
+  g.loadedPlace = kTownRiverBend;
   g.savedWorldX = 93;
   g.savedWorldY = 73;
-  g.parkedMonsters[0] = MonsterSlot{10, 12, 14, 30, 3, 0, 0};
-  g.placeData = {0, 99, 0, 99};
+  g.parkedMonsters[0] = MonsterSlot{10, 12, kOrc, 30, kGrass, 0, 0};
+  g.placeData = {0, 99, 0, 99};  // the edges
   g.stat(posX) = 50;
   g.stat(posY) = 99;
   startTurn(g);
   EXPECT_TRUE(contains(t.console->transcript(), "Leaving River Bend"));
-  EXPECT_EQ(g.currentPlace, 0);
+  EXPECT_EQ(g.currentPlace, kWorldMap);
   EXPECT_EQ(g.stat(posX), 93);
   EXPECT_EQ(g.stat(posY), 73);
-  EXPECT_EQ(g.monsters[0].glyph, 14);
-  EXPECT_EQ(g.map[12 * 100 + 10], 14);  // the orc stands on the world map again
+  EXPECT_EQ(g.monsters[0].glyph, kOrc);
+  EXPECT_EQ(g.map[12 * 100 + 10], kOrc);  // it stands on the world map again
   EXPECT_TRUE(g.placeJustLoaded);
 }
 

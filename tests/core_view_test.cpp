@@ -28,15 +28,15 @@ std::vector<std::string> viewPicture(Console& con, char (*name)(int glyph)) {
 
 char surfaceName(int glyph) {
   switch (glyph) {
-    case 0:
+    case kTrees:
       return 't';
-    case 3:
+    case kGrass:
       return ',';
-    case 10:
+    case kAdventurer:
       return '@';
-    case 23:
+    case kWall:
       return '#';
-    case 14:
+    case kOrc:
       return 'o';
     default:
       return '*';
@@ -48,9 +48,9 @@ TEST(DrawView, FullViewOnGrassNarrowAmongTrees) {
   Game& g = t.g();
   g.stat(posX) = 50;
   g.stat(posY) = 50;
-  g.map[49 * 100 + 53] = 14;  // an orc up and to the right
-  g.standingTile = 3;
-  g.priorTile = 3;
+  g.map[49 * 100 + 53] = kOrc;  // an orc up and to the right
+  g.standingTile = kGrass;
+  g.priorTile = kGrass;
   paintTestPattern(*t.console);
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, surfaceName),
@@ -58,9 +58,9 @@ TEST(DrawView, FullViewOnGrassNarrowAmongTrees) {
                                       ",,,,,,,,,", ",,,,,,,,,", ",,,,,,,,,"}));
 
   // Stepping onto trees from grass blanks the view first, then draws 3 x 3.
-  g.map[50 * 100 + 50] = 0;
-  g.standingTile = 0;
-  g.priorTile = 3;
+  g.map[50 * 100 + 50] = kTrees;
+  g.standingTile = kTrees;
+  g.priorTile = kGrass;
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, surfaceName),
             (std::vector<std::string>{".........", ".........", "...,,,...", "...,@,...",
@@ -72,24 +72,24 @@ TEST(DrawView, LightKeepsTheFullViewAmongTrees) {
   Game& g = t.g();
   g.stat(posX) = 0;
   g.stat(posY) = 0;
-  g.standingTile = 0;
-  g.priorTile = 0;
+  g.standingTile = kTrees;
+  g.priorTile = kTrees;
   g.stat(facingOrLight) = 255;
-  g.map[99 * 100 + 96] = 23;  // across both seams: (-4, -1) of (0, 0)
+  g.map[99 * 100 + 96] = kWall;  // across both seams: (-4, -1) of (0, 0)
   paintTestPattern(*t.console);
   drawView(g);
   const auto look = lookAt(*t.console, -4, -1);
-  EXPECT_EQ(look.glyph, 23);
-  EXPECT_EQ(lookAt(*t.console, 4, 3).glyph, 3);
+  EXPECT_EQ(look.glyph, kWall);
+  EXPECT_EQ(lookAt(*t.console, 4, 3).glyph, kGrass);
 }
 
 char dungeonName(int glyph) {
   switch (glyph) {
-    case 3:
+    case kGround:
       return ',';
-    case 10:
+    case kAdventurer:
       return '@';
-    case 23:
+    case kWall:
       return '#';
     default:
       return '*';
@@ -99,12 +99,12 @@ char dungeonName(int glyph) {
 TEST(DrawView, CorridorEndsAtAWallAhead) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 12;
-  g.map.fill(3);
+  g.currentPlace = kDungeonKehol;
+  g.map.fill(kGround);
   g.stat(posX) = 10;
   g.stat(posY) = 10;
-  g.stat(facingOrLight) = 0;  // north
-  g.map[8 * 40 + 10] = 23;    // a wall two rows ahead on the centre line
+  g.stat(facingOrLight) = 0;   // north
+  g.map[8 * 40 + 10] = kWall;  // a wall two rows ahead on the centre line
   paintTestPattern(*t.console);
   drawView(g);
   EXPECT_EQ(viewPicture(*t.console, dungeonName),
@@ -123,16 +123,16 @@ TEST(DrawView, CorridorEndsAtAWallAhead) {
 TEST(DrawView, AWallBehindDoesNotDarkenTheCorridor) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 12;
-  g.map.fill(3);
+  g.currentPlace = kDungeonKehol;
+  g.map.fill(kGround);
   g.stat(posX) = 10;
   g.stat(posY) = 10;
   g.stat(facingOrLight) = 1;  // south; the wall is behind, to the north
-  g.map[9 * 40 + 10] = 23;
+  g.map[9 * 40 + 10] = kWall;
   paintTestPattern(*t.console);
   drawView(g);
-  EXPECT_EQ(lookAt(*t.console, 0, 3).glyph, 3);
-  EXPECT_EQ(lookAt(*t.console, 0, -1).glyph, 23);
+  EXPECT_EQ(lookAt(*t.console, 0, 3).glyph, kGround);
+  EXPECT_EQ(lookAt(*t.console, 0, -1).glyph, kWall);
 }
 
 TEST(DrawView, WizardsInSightMayQueueMagicalAttacksEvenInTheDark) {
@@ -140,15 +140,15 @@ TEST(DrawView, WizardsInSightMayQueueMagicalAttacksEvenInTheDark) {
   for (int seed = 1; seed <= 40; ++seed) {
     TestGame t("", static_cast<std::uint64_t>(seed));
     Game& g = t.g();
-    g.currentPlace = 12;
-    g.map.fill(3);
+    g.currentPlace = kDungeonKehol;
+    g.map.fill(kGround);
     g.stat(posX) = 10;
     g.stat(posY) = 10;
-    g.map[8 * 40 + 10] = 23;  // the corridor goes dark beyond row 8
-    g.map[7 * 40 + 11] = 19;  // a wizard in the dark part
+    g.map[8 * 40 + 10] = kWall;    // the corridor goes dark beyond row 8
+    g.map[7 * 40 + 11] = kWizard;  // a wizard in the dark part
     drawView(g);
     EXPECT_EQ(lookAt(*t.console, 1, -3).glyph, -1);
-    if (g.pendingAttacks == std::string("*") + char(19)) ++queued;
+    if (g.pendingAttacks == std::string("*") + char(kWizard)) ++queued;
   }
   EXPECT_GT(queued, 0);
   EXPECT_LT(queued, 40);

@@ -389,7 +389,7 @@ TEST(LauncherMenu, ReturnToTheViewShowsTheStoryAndWaitsAgain) {
     MenuRun m("xR", f);
     Console& con = *m.r.con;
     EXPECT_EQ(con.rowText(19), boxRow());
-    EXPECT_EQ(con.pixel(8 + 7, 120 + 7), DefaultTileColours[0]) << "the landscape is back";
+    EXPECT_EQ(con.pixel(8 + 7, 120 + 7), DefaultTileColours[kTrees]) << "the landscape is back";
   }
   {
     Folder f;

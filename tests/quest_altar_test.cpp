@@ -12,11 +12,9 @@ namespace {
 using namespace test;
 using namespace test::quest;
 
-constexpr int kMysti = 11;
-
 TEST(QuestAltar, TheAltarOfWisdomTakesStrengthAndRejectsGold) {
-  Journey j(freshPersona("Bob", {{posX, PlaceTable[kMysti].x},
-                                 {posY, PlaceTable[kMysti].y},
+  Journey j(freshPersona("Bob", {{posX, PlaceTable[kDungeonMysti].x},
+                                 {posY, PlaceTable[kDungeonMysti].y},
                                  {strength, 50},
                                  {gold, 1000},
                                  {agility, 200},
@@ -26,13 +24,13 @@ TEST(QuestAltar, TheAltarOfWisdomTakesStrengthAndRejectsGold) {
   j.whenBlocked = "CNASHAB<Enter>";
   j.type("E");
   for (int level = 1; level < 9; ++level) {
-    const std::vector<Square> down = squaresOf(kMysti, level, 9);
+    const std::vector<Square> down = squaresOf(kDungeonMysti, level, kLadderDown);
     ASSERT_EQ(down.size(), 1u) << "level " << level;
     ASSERT_TRUE(j.walkTo(down.front())) << "level " << level << "\n" << j.s.transcript;
     j.type("K");
     ASSERT_EQ(j.where().level, level + 1) << j.s.transcript;
   }
-  const std::vector<Square> altar = squaresOf(kMysti, 9, 1);
+  const std::vector<Square> altar = squaresOf(kDungeonMysti, 9, kAltar);
   ASSERT_EQ(altar.size(), 1u);
   ASSERT_TRUE(j.walkTo(altar.front())) << j.s.transcript;
   j.type("I");

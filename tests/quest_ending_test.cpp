@@ -13,12 +13,10 @@ namespace {
 using namespace test;
 using namespace test::quest;
 
-constexpr int kBramoch = 2;
-
 // In chain at Bramoch's gate with a full store of magic, both blades owned.
 std::string champion(int weapon) {
-  return freshPersona("Bob", {{posX, PlaceTable[kBramoch].x},
-                              {posY, PlaceTable[kBramoch].y},
+  return freshPersona("Bob", {{posX, PlaceTable[kCastleBramoch].x},
+                              {posY, PlaceTable[kCastleBramoch].y},
                               {wornArmour, 3},
                               {armourCount + 3, 1},
                               {weaponCount + 7, 1},
@@ -95,11 +93,11 @@ TEST(QuestEnding, TheBesiegedCastleIsLeftForBramochsGate) {
   ASSERT_TRUE(j.walkOut({0, 99, 0, 99})) << j.s.transcript;  // through the fire in the south wall
   const Where out = j.where();
   EXPECT_TRUE(contains(j.s.transcript, "Leaving Bramoch")) << j.s.transcript;
-  EXPECT_EQ(out.place, 0);
-  EXPECT_EQ(out.at, (Square{PlaceTable[kBramoch].x, PlaceTable[kBramoch].y}));
+  EXPECT_EQ(out.place, kWorldMap);
+  EXPECT_EQ(out.at, (Square{PlaceTable[kCastleBramoch].x, PlaceTable[kCastleBramoch].y}));
   // The gate leads into the glamour again, where the priest stands.
   j.type("E");
-  EXPECT_EQ(j.where().place, kBramoch) << j.s.transcript;
+  EXPECT_EQ(j.where().place, kCastleBramoch) << j.s.transcript;
   EXPECT_FALSE(contains(j.s.state["monster 16"], "26"))
       << "no Wizard in the dream of the old court";
   expectGoldenRun(j.s);

@@ -43,18 +43,19 @@ TEST_P(QuestTown, EnteredAtItsGateAndLeftOverItsEdge) {
   ASSERT_TRUE(j.walkOut(townEdges(place))) << j.s.transcript;
   const Where out = j.where();
   EXPECT_TRUE(contains(j.s.transcript, "Leaving " + name)) << j.s.transcript;
-  EXPECT_EQ(out.place, 0);
+  EXPECT_EQ(out.place, kWorldMap);
   EXPECT_EQ(out.at, (Square{PlaceTable[place].x, PlaceTable[place].y}));
   // The world's own monsters come back: none were out, none are now.
   EXPECT_TRUE(out.monsters.empty());
   expectGoldenRun(j.s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kingdom, QuestTown, ::testing::Range(1, 11), [](const auto& info) {
-  std::string n = PlaceTable[info.param].name;
-  std::erase(n, ' ');
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Kingdom, QuestTown, ::testing::Range(kFirstTown, kLastTown + 1),
+                         [](const auto& info) {
+                           std::string n = PlaceTable[info.param].name;
+                           std::erase(n, ' ');
+                           return n;
+                         });
 
 class QuestDungeon : public ::testing::TestWithParam<int> {};
 
@@ -71,33 +72,33 @@ TEST_P(QuestDungeon, EnteredAtItsMouthAndLeftByItsExit) {
   EXPECT_EQ(inside.at, (Square{dungeonStart(place).x, dungeonStart(place).y}));
   EXPECT_EQ(inside.level, 1);
 
-  const std::vector<Square> exits = squaresOf(place, 1, 7);
+  const std::vector<Square> exits = squaresOf(place, 1, kExit);
   ASSERT_FALSE(exits.empty());
   ASSERT_TRUE(j.walkTo(exits.front())) << j.s.transcript;
   j.type("X");
   const Where out = j.where();
   EXPECT_TRUE(contains(after(j.s.transcript, "X-it"), "X-it dungeon")) << j.s.transcript;
-  EXPECT_EQ(out.place, 0);
+  EXPECT_EQ(out.place, kWorldMap);
   EXPECT_EQ(out.at, (Square{PlaceTable[place].x, PlaceTable[place].y}));
   EXPECT_EQ(j.s.state["standingTile"], "1");  // the dungeon's mouth
   expectGoldenRun(j.s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kingdom, QuestDungeon, ::testing::Range(11, 16), [](const auto& info) {
-  std::string n = PlaceTable[info.param].name;
-  std::erase(n, ' ');
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Kingdom, QuestDungeon, ::testing::Range(kFirstDungeon, kLastDungeon + 1),
+                         [](const auto& info) {
+                           std::string n = PlaceTable[info.param].name;
+                           std::erase(n, ' ');
+                           return n;
+                         });
 
 // Mysti's first level: a chest emptied, down the ladder and up again, and the
 // chest is still empty, for the level was kept as it was left.
 TEST(QuestLadder, DownAndBackUpKeepsTheLevelAsItWasLeft) {
-  constexpr int kMysti = 11;
-  Journey j(traveller(kMysti));
+  Journey j(traveller(kDungeonMysti));
   j.whenBlocked = "CNASHAB<Enter>";
   j.type("E");
-  const std::vector<Square> chests = squaresOf(kMysti, 1, 2);
-  const std::vector<Square> ladders = squaresOf(kMysti, 1, 9);
+  const std::vector<Square> chests = squaresOf(kDungeonMysti, 1, kChest);
+  const std::vector<Square> ladders = squaresOf(kDungeonMysti, 1, kLadderDown);
   ASSERT_FALSE(chests.empty());
   ASSERT_EQ(ladders.size(), 1u);
 

@@ -13,9 +13,6 @@ namespace {
 using namespace test;
 using namespace test::quest;
 
-constexpr int kRiverBend = 3;
-constexpr int kKehol = 12;
-
 struct Tenure {
   const char* name;
   const char* key;  // at "Rent/Buy/Neither"
@@ -30,8 +27,8 @@ class QuestSea : public ::testing::TestWithParam<Tenure> {};
 
 TEST_P(QuestSea, AFrigateFromRiverBendReachesKehol) {
   const Tenure& t = GetParam();
-  Journey j(freshPersona("Bob", {{posX, PlaceTable[kRiverBend].x},
-                                 {posY, PlaceTable[kRiverBend].y},
+  Journey j(freshPersona("Bob", {{posX, PlaceTable[kTownRiverBend].x},
+                                 {posY, PlaceTable[kTownRiverBend].y},
                                  {gold, 1500},
                                  {agility, 200},
                                  {hitPoints, 1999},
@@ -47,7 +44,7 @@ TEST_P(QuestSea, AFrigateFromRiverBendReachesKehol) {
   EXPECT_EQ(j.s.state["frigateX"], "92");
   EXPECT_EQ(j.s.state["frigateY"], "73");
 
-  ASSERT_TRUE(j.walkOut(townEdges(kRiverBend))) << j.s.transcript;
+  ASSERT_TRUE(j.walkOut(townEdges(kTownRiverBend))) << j.s.transcript;
   ASSERT_TRUE(j.walkTo({92, 73})) << j.s.transcript;  // onto her deck, on the river by the gate
   j.type("B");
   const Where aboard = j.where();
@@ -65,9 +62,10 @@ TEST_P(QuestSea, AFrigateFromRiverBendReachesKehol) {
   EXPECT_FALSE(ashore.aboard);
   EXPECT_EQ(ashore.frigate, t.leftAt);
 
-  ASSERT_TRUE(j.walkTo({PlaceTable[kKehol].x, PlaceTable[kKehol].y})) << j.s.transcript;
+  ASSERT_TRUE(j.walkTo({PlaceTable[kDungeonKehol].x, PlaceTable[kDungeonKehol].y}))
+      << j.s.transcript;
   j.type("E");
-  EXPECT_EQ(j.where().place, kKehol);
+  EXPECT_EQ(j.where().place, kDungeonKehol);
   EXPECT_TRUE(contains(j.s.transcript, "- Dungeon Kehol -")) << j.s.transcript;
   expectGoldenRun(j.s);
 }

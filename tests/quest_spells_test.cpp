@@ -27,7 +27,7 @@ TEST(QuestSpells, ZoeQuickensOnlyInLuddenAndOnlyOnce) {
   EXPECT_EQ(j.s.state["agility"], "20");
 
   j.type("<Left>E");  // over the world's seam to Ludden's gate
-  ASSERT_EQ(j.where().place, 8) << j.s.transcript;
+  ASSERT_EQ(j.where().place, kVillageLudden) << j.s.transcript;
   j.type("Czoe<Enter>");
   j.play();
   EXPECT_TRUE(contains(after(j.s.transcript, "Cast"), "- THOU ART RAISED -")) << j.s.transcript;
@@ -54,9 +54,10 @@ TEST(QuestSpells, BadalDriesTheFordToTheDungeonOfWater) {
   j.type("<Left>I");  // onto the ford: grass now
   EXPECT_EQ(j.where().at, (Square{82, 61}));
   EXPECT_TRUE(contains(after(j.s.transcript, "Inform"), "- Grass -")) << j.s.transcript;
-  ASSERT_TRUE(j.walkTo({PlaceTable[15].x, PlaceTable[15].y})) << j.s.transcript;
+  ASSERT_TRUE(j.walkTo({PlaceTable[kDungeonOfWater].x, PlaceTable[kDungeonOfWater].y}))
+      << j.s.transcript;
   j.type("E");
-  EXPECT_EQ(j.where().place, 15);
+  EXPECT_EQ(j.where().place, kDungeonOfWater);
   EXPECT_TRUE(contains(j.s.transcript, "- Dungeon of Water -")) << j.s.transcript;
   expectGoldenRun(j.s);
 }
@@ -64,12 +65,13 @@ TEST(QuestSpells, BadalDriesTheFordToTheDungeonOfWater) {
 // Cenric in Lost marks the adventurer; the truth spell cast outside; then
 // blind Wyn of River Bend, the first one spoken to, tells the dispelling.
 TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
-  Journey j(adventurer({{posX, PlaceTable[6].x}, {posY, PlaceTable[6].y}, {magicPoints, 7}}));
+  Journey j(adventurer(
+      {{posX, PlaceTable[kTownLost].x}, {posY, PlaceTable[kTownLost].y}, {magicPoints, 7}}));
   j.type("E");
   const std::string hermit = j.walkBesideInhabitant(13);
   ASSERT_FALSE(hermit.empty()) << j.s.transcript;
   j.talk(hermit, {});
-  EXPECT_EQ(j.where().place, 6);
+  EXPECT_EQ(j.where().place, kTownLost);
   EXPECT_EQ(j.s.state["clueStage"], "1");
   ASSERT_TRUE(j.walkOut(townEdges(6))) << j.s.transcript;
 
@@ -78,9 +80,10 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
   EXPECT_EQ(j.s.state["clueStage"], "255");
   EXPECT_EQ(j.s.state["magicPoints"], "0");  // the truth takes every point
 
-  ASSERT_TRUE(j.walkTo({PlaceTable[3].x, PlaceTable[3].y})) << j.s.transcript;
+  ASSERT_TRUE(j.walkTo({PlaceTable[kTownRiverBend].x, PlaceTable[kTownRiverBend].y}))
+      << j.s.transcript;
   j.type("E");
-  ASSERT_EQ(j.where().place, 3);
+  ASSERT_EQ(j.where().place, kTownRiverBend);
   const std::string wyn = j.walkBeside({22, 78});
   ASSERT_FALSE(wyn.empty());
   j.talk(wyn, {"DISPELLING"});
@@ -101,14 +104,16 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
 }
 
 TEST(QuestSpells, TheTruthFadesWhenSomeoneElseIsSpokenToFirst) {
-  Journey j(adventurer(
-      {{posX, PlaceTable[3].x}, {posY, PlaceTable[3].y}, {clueStage, 1}, {magicPoints, 3}}));
+  Journey j(adventurer({{posX, PlaceTable[kTownRiverBend].x},
+                        {posY, PlaceTable[kTownRiverBend].y},
+                        {clueStage, 1},
+                        {magicPoints, 3}}));
   j.type("CALETHEIA<Enter>E");
-  ASSERT_EQ(j.where().place, 3);
+  ASSERT_EQ(j.where().place, kTownRiverBend);
   const std::string osric = j.walkBeside({53, 72});
   ASSERT_FALSE(osric.empty());
   j.talk(osric, {});
-  EXPECT_EQ(j.where().place, 3);
+  EXPECT_EQ(j.where().place, kTownRiverBend);
   EXPECT_EQ(j.s.state["clueStage"], "0");
   const std::string wyn = j.walkBeside({22, 78});
   ASSERT_FALSE(wyn.empty());
@@ -145,7 +150,7 @@ TEST(QuestSpells, ToTheDeadForEmaraAndBack) {
   j.type("CANASTASIS<Enter>RJ");
   const Where alive = j.where();
   EXPECT_TRUE(contains(j.s.transcript, "Returning to the Living World")) << j.s.transcript;
-  EXPECT_EQ(alive.place, 0);
+  EXPECT_EQ(alive.place, kWorldMap);
   EXPECT_EQ(alive.at, (Square{19, 42}));
   EXPECT_TRUE(contains(j.s.transcript, "Emara ready")) << j.s.transcript;
   EXPECT_EQ(j.s.state["readiedWeapon"], "9");

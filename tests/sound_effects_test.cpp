@@ -278,7 +278,7 @@ TEST(SoundMusicCommand, SwitchesOffAndOnAgain) {
   g.fm.loadTables();
   g.stat(musicOption) = 1;
   g.stat(musicOn) = 1;
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   musicCommand(g, 0);
   EXPECT_TRUE(hasRow(*rig.con, "Music off")) << rig.con->transcript();
   EXPECT_EQ(g.stat(musicOn), 0);

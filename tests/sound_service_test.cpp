@@ -156,7 +156,7 @@ class SoundService : public ::testing::Test {
 TEST_F(SoundService, StartedByTheFirstSongStoppedByFiveEndedByZero) {
   // With no service there is nothing to stop.
   EXPECT_FALSE(status());
-  EXPECT_FALSE(openMusicLink(false)->request(5));
+  EXPECT_FALSE(openMusicLink(false)->request(MusicRequest::StopSong));
 
   Ran r = roler({"landmus"});
   EXPECT_EQ(r.status, 0) << r.output;
@@ -176,7 +176,7 @@ TEST_F(SoundService, StartedByTheFirstSongStoppedByFiveEndedByZero) {
   // The game's link: request 5 stops the song, FM writes reach the chip,
   // request 0 ends the service.
   auto link = openMusicLink(false);
-  EXPECT_TRUE(link->request(5));
+  EXPECT_TRUE(link->request(MusicRequest::StopSong));
   s = status();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->state, "idle");
@@ -184,14 +184,14 @@ TEST_F(SoundService, StartedByTheFirstSongStoppedByFiveEndedByZero) {
   link->fmWrite(0xB8, 0x26);
   link->fmWrite(0xB8, 0x06);
   EXPECT_TRUE(status());
-  EXPECT_TRUE(link->request(0));
+  EXPECT_TRUE(link->request(MusicRequest::CloseService));
   EXPECT_TRUE(waitUntilGone(service, 3s));
   struct stat st {};
   EXPECT_NE(lstat((runtime_ + "/vemar-music/socket").c_str(), &st), 0)
       << "the socket is cleared away";
   EXPECT_FALSE(status());
-  EXPECT_FALSE(link->request(5));
-  EXPECT_FALSE(openMusicLink(false)->request(0));
+  EXPECT_FALSE(link->request(MusicRequest::StopSong));
+  EXPECT_FALSE(openMusicLink(false)->request(MusicRequest::CloseService));
 }
 
 TEST_F(SoundService, PlaysThroughAnAudioDeviceToo) {
@@ -318,7 +318,7 @@ TEST_F(SoundService, EndsByItselfWhenNoOneUsesIt) {
   ASSERT_FALSE(gone(s->pid));
   {
     auto link = openMusicLink(false);
-    EXPECT_TRUE(link->request(5));
+    EXPECT_TRUE(link->request(MusicRequest::StopSong));
   }
   EXPECT_TRUE(waitUntilGone(s->pid, 5s));
 }
@@ -420,7 +420,7 @@ TEST_F(SoundService, EffectWritesSoundOnTheServicesChip) {
   const std::size_t later = mark();
   std::this_thread::sleep_for(100ms);
   EXPECT_LT(level(later), 5) << "and released";
-  EXPECT_TRUE(link->request(0));
+  EXPECT_TRUE(link->request(MusicRequest::CloseService));
   service.join();
   EXPECT_EQ(result, 0) << error;
 }
@@ -459,7 +459,7 @@ TEST_F(SoundService, IdleClientsNeverShutTheGameOut) {
   }
   // The game's own link and the next song get through at once.
   auto link = openMusicLink(false);
-  EXPECT_TRUE(link->request(5));
+  EXPECT_TRUE(link->request(MusicRequest::StopSong));
   const Ran r = roler({"casmus"});
   EXPECT_EQ(r.status, 0) << r.output;
   auto s = status();
@@ -474,7 +474,7 @@ TEST_F(SoundService, AClientThatSaysNothingIsLetGoAndTheGameComesBack) {
   auto link = openMusicLink(false);
   setenv("VEMAR_MUSIC_CLIENT_TIMEOUT", "1", 1);
   ASSERT_EQ(roler({"towmus"}).status, 0);
-  EXPECT_TRUE(link->request(5));
+  EXPECT_TRUE(link->request(MusicRequest::StopSong));
 
   const int silent = silentConnection();
   ASSERT_GE(silent, 0);
@@ -487,12 +487,12 @@ TEST_F(SoundService, AClientThatSaysNothingIsLetGoAndTheGameComesBack) {
   close(halfway);
 
   link->fmWrite(0xB8, 0x06);
-  EXPECT_TRUE(link->request(5)) << "the game's link connects again";
+  EXPECT_TRUE(link->request(MusicRequest::StopSong)) << "the game's link connects again";
   // A link that knows the patience lets its own connection go in time.
   auto knowing = openMusicLink(false);
-  EXPECT_TRUE(knowing->request(5));
+  EXPECT_TRUE(knowing->request(MusicRequest::StopSong));
   std::this_thread::sleep_for(1500ms);
-  EXPECT_TRUE(knowing->request(5));
+  EXPECT_TRUE(knowing->request(MusicRequest::StopSong));
 }
 
 TEST_F(SoundService, HeldConnectionsDoNotKeepAnUnusedServiceAlive) {
@@ -504,7 +504,7 @@ TEST_F(SoundService, HeldConnectionsDoNotKeepAnUnusedServiceAlive) {
   // neither is use. The last use is the stop.
   const int held = silentConnection();
   ASSERT_GE(held, 0);
-  EXPECT_TRUE(openMusicLink(false)->request(5));
+  EXPECT_TRUE(openMusicLink(false)->request(MusicRequest::StopSong));
   MusicServiceClient asker;
   std::string why, answer;
   ASSERT_TRUE(asker.connect(why)) << why;

@@ -191,7 +191,7 @@ TEST(ToolsMaps, ASurfaceMapIsTheRowsOneByteATile) {
   SourceFault fault;
   ASSERT_TRUE(parseMapSource(surfaceMap(-1, {row0, row1}), map, fault))
       << fault.line << ": " << fault.what;
-  EXPECT_EQ(map.place, -1);
+  EXPECT_EQ(map.place, kSiegeCastle);
   EXPECT_EQ(map.bytes[0], 0);
   EXPECT_EQ(map.bytes[99], 8);
   EXPECT_EQ(map.bytes[100], 5);

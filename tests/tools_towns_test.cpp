@@ -54,40 +54,41 @@ TEST(ToolsTowns, TheFixtureSurvivesTheRoundTripThroughTheGamesReader) {
   expectSameTown(parsed.town, read, "place3.town");
 
   // What the source said, as the game now holds it.
-  EXPECT_EQ(parsed.place, 3);
+  EXPECT_EQ(parsed.place, kTownRiverBend);
   EXPECT_EQ(read.arrivalX, 50);
   EXPECT_EQ(read.arrivalY, 97);
-  EXPECT_EQ(read.placeTexts[0], "Fine weather for the season.");    // the trailing note is gone
-  EXPECT_EQ(read.placeTexts[1], "Mind the river# stranger.");       // a '#' inside a word stays
-  EXPECT_EQ(read.placeTexts[28], "Hello, stranger, and welcome.");  // commas come back
+  EXPECT_EQ(read.placeTexts[kChatter1],
+            "Fine weather for the season.");                           // the trailing note is gone
+  EXPECT_EQ(read.placeTexts[kChatter2], "Mind the river# stranger.");  // a '#' inside a word stays
+  EXPECT_EQ(read.placeTexts[speakerText(0)], "Hello, stranger, and welcome.");  // commas come back
   EXPECT_EQ(
-      read.placeTexts[38],
+      read.placeTexts[speakerText(10)],
       "Greetings, traveller.  The river runs high this year, and the          ferry is gone.|"
       "NAMEI am Ferris, the ferryman, or I was.|JOBNone, now.|RIVERIt rises in the hills, far to "
       "the north.|");
   // The fixture's dialogue 10 has a blank where a plain cut would fall, so
   // the cutter had to move it.
-  EXPECT_EQ(parsed.town.placeTexts[38][kCitPieceLength], ' ');
-  EXPECT_EQ(read.placeTexts[45], "*|STAR*It is only a star.|");
-  EXPECT_EQ(read.placeTexts[52],
+  EXPECT_EQ(parsed.town.placeTexts[speakerText(10)][kCitPieceLength], ' ');
+  EXPECT_EQ(read.placeTexts[speakerText(17)], "*|STAR*It is only a star.|");
+  EXPECT_EQ(read.placeTexts[kSeerAnswers],
             "RIVERIt floweth east.|HILLSThey are old.|WIZARDHe dwelleth in Bramoch.|");
   EXPECT_EQ(read.placeTexts[16], "An unnamed text.");
-  EXPECT_EQ(read.placeData[7], -5);
+  EXPECT_EQ(read.placeData[kFoodPrice + 1], -5);
   // Weapons by name or number, armour likewise.
-  EXPECT_EQ(read.placeData[10], 10);   // Dagger buy
-  EXPECT_EQ(read.placeData[11], 5);    // Dagger sell
-  EXPECT_EQ(read.placeData[24], 600);  // Crossbow buy
-  EXPECT_EQ(read.placeData[22], 400);  // Greatsword buy
-  EXPECT_EQ(read.placeData[34], 700);  // Plate buy
-  EXPECT_EQ(read.placeData[28], 20);   // Cloth buy
+  EXPECT_EQ(read.placeData[kWeaponsmithSquare + 2 * 1], 10);     // Dagger buy
+  EXPECT_EQ(read.placeData[kWeaponsmithSquare + 2 * 1 + 1], 5);  // Dagger sell
+  EXPECT_EQ(read.placeData[kWeaponsmithSquare + 2 * 8], 600);    // Crossbow buy
+  EXPECT_EQ(read.placeData[kWeaponsmithSquare + 2 * 7], 400);    // Greatsword buy
+  EXPECT_EQ(read.placeData[kArmourerSquare + 2 * 4], 700);       // Plate buy
+  EXPECT_EQ(read.placeData[kArmourerSquare + 2 * 1], 20);        // Cloth buy
   // Walkers: the store keeper and speaker 3 name their inhabitant rows.
-  EXPECT_EQ(read.placeData[52], -4);
-  EXPECT_EQ(read.placeData[56 + 2 * 3], 0);
-  EXPECT_EQ(read.placeData[56 + 2 * 17], -4);
+  EXPECT_EQ(read.placeData[kStoreSquare], -4);
+  EXPECT_EQ(read.placeData[speakerSlot(3)], 0);
+  EXPECT_EQ(read.placeData[speakerSlot(17)], -4);
   // Speakers not given stand where no one can address them; inhabitants
   // not given are free slots.
-  EXPECT_EQ(read.placeData[56 + 2 * 1], kNoSpeakerSquare);
-  EXPECT_EQ(read.placeData[57 + 2 * 1], kNoSpeakerSquare);
+  EXPECT_EQ(read.placeData[speakerSlot(1)], kNoSpeakerSquare);
+  EXPECT_EQ(read.placeData[speakerSlot(1) + 1], kNoSpeakerSquare);
   EXPECT_EQ(read.inhabitants[15].glyph, 14);
   EXPECT_EQ(read.inhabitants[1].x, -1);
   EXPECT_EQ(read.inhabitants[1].y, -1);

@@ -14,36 +14,36 @@ using test::TestGame;
 
 // A town with the adventurer at (10, 10); "'" addresses (11, 10).
 struct Town : TestGame {
-  explicit Town(const std::string& keys, int place = 3, std::uint64_t seed = 1)
+  explicit Town(const std::string& keys, int place = kTownRiverBend, std::uint64_t seed = 1)
       : TestGame(keys, seed) {
     g().currentPlace = static_cast<std::int16_t>(place);
     g().stat(posX) = 10;
     g().stat(posY) = 10;
-    g().map.fill(9);
-    for (int k = 0; k < 20; ++k)
-      g().placeData[static_cast<std::size_t>(56 + 2 * k)] = 1;  // (1, 0): nobody
+    g().map.fill(kCobblestone);
+    for (int k = 0; k < kSpeakers; ++k)
+      g().placeData[static_cast<std::size_t>(speakerSlot(k))] = 1;  // (1, 0): nobody
   }
-  void person(int row, int x, int y, int glyph = 11) {
+  void person(int row, int x, int y, int glyph = kPerson) {
     g().monsters[static_cast<std::size_t>(row)] = MonsterSlot{static_cast<std::int16_t>(x),
                                                               static_cast<std::int16_t>(y),
                                                               static_cast<std::int16_t>(glyph),
                                                               0,
-                                                              9,
+                                                              kCobblestone,
                                                               0,
                                                               0};
     g().map[static_cast<std::size_t>(y * 100 + x)] = static_cast<std::uint8_t>(glyph);
   }
   void speaker(int k, int x, int y, const std::string& text) {
-    g().placeData[static_cast<std::size_t>(56 + 2 * k)] = static_cast<std::int16_t>(x);
-    g().placeData[static_cast<std::size_t>(57 + 2 * k)] = static_cast<std::int16_t>(y);
-    g().placeTexts[static_cast<std::size_t>(28 + k)] = text;
+    g().placeData[static_cast<std::size_t>(speakerSlot(k))] = static_cast<std::int16_t>(x);
+    g().placeData[static_cast<std::size_t>(speakerSlot(k) + 1)] = static_cast<std::int16_t>(y);
+    g().placeTexts[static_cast<std::size_t>(speakerText(k))] = text;
   }
   std::string said() { return console->transcript(); }
 };
 
 TEST(Transact, TheCookFillsTheLarderOnlyWhenItIsShort) {
   for (int start : {99, 100, 150}) {
-    Town t("'", 1);
+    Town t("'", kCastleVemar);
     t.person(7, 11, 10);
     t.g().stat(food) = static_cast<std::int16_t>(start);
     transact(t.g());
@@ -67,11 +67,11 @@ TEST(Transact, KeywordDialogueAnswersByTheStartOfAKeyword) {
 
 TEST(Transact, TheKingHealsOnNoOnlyWhenNoEntryBeginsWithIt) {
   for (bool hasNoEntry : {false, true}) {
-    Town t("<Enter>no<Enter>bye<Enter>", 1);
+    Town t("<Enter>no<Enter>bye<Enter>", kCastleVemar);
     t.g().stat(posX) = 50;
     t.g().stat(posY) = 12;
     t.g().stat(hitPoints) = 10;
-    t.person(0, 50, 11, 24);
+    t.person(0, 50, 11, kLady);
     t.speaker(10, 50, 11, hasNoEntry ? "Hail.|NORTHThe north is cold.|" : "Hail.|JOBI rule.|");
     transact(t.g());
     const std::string s = t.said();
@@ -83,11 +83,11 @@ TEST(Transact, TheKingHealsOnNoOnlyWhenNoEntryBeginsWithIt) {
 }
 
 TEST(Transact, TheInformantTellsWhereTheWalkerIs) {
-  Town t("'", 9);
+  Town t("'", kVillageCoel);
   t.g().stat(posX) = 8;
   t.g().stat(posY) = 51;
   t.person(3, 7, 60);
-  t.g().map[51 * 100 + 9] = 11;
+  t.g().map[51 * 100 + 9] = kPerson;
   transact(t.g());
   EXPECT_TRUE(contains(t.said(), "\n7,60\n"));
 }
@@ -103,7 +103,7 @@ TEST(Transact, TheDispellingClueIsLentForOneConversation) {
   };
   for (const std::string& original : words) {
     SCOPED_TRACE(original);
-    Town t("<Up>dispelling<Enter><Enter>", 3);
+    Town t("<Up>dispelling<Enter><Enter>", kTownRiverBend);
     t.g().stat(posX) = 22;
     t.g().stat(posY) = 79;
     t.g().stat(clueStage) = 255;
@@ -114,13 +114,13 @@ TEST(Transact, TheDispellingClueIsLentForOneConversation) {
     EXPECT_TRUE(contains(
         t.said(), "Combine the letters in this way: Kehol, \nFire, Mysti, Deceit, and Water."))
         << t.said();
-    EXPECT_EQ(t.g().placeTexts[45], original);
+    EXPECT_EQ(t.g().placeTexts[speakerText(17)], original);
     EXPECT_EQ(t.g().stat(clueStage), 0);
   }
 }
 
 TEST(Transact, AnyOtherTalkSpendsTheClueUntold) {
-  Town t("'", 3);
+  Town t("'", kTownRiverBend);
   t.g().stat(clueStage) = 255;
   t.person(0, 11, 10);
   transact(t.g());
@@ -131,13 +131,13 @@ TEST(Transact, OutsideTownsFiguresThreatenOrPlead) {
   struct Case {
     int tile, posY;
     const char* want;
-  } cases[] = {{26, 50, "The corpse of Queen Osmae"},
-               {26, 52, "The corpse of King Ormac"},
-               {11, 30, "Help me!"},
-               {3, 30, "- NO ONE THERE -"},
-               {26, 51, "- NO ONE THERE -"}};
+  } cases[] = {{kCastleWizard, 50, "The corpse of Queen Osmae"},
+               {kCastleWizard, 52, "The corpse of King Ormac"},
+               {kPerson, 30, "Help me!"},
+               {kGrass, 30, "- NO ONE THERE -"},
+               {kCastleWizard, 51, "- NO ONE THERE -"}};
   for (const auto& c : cases) {
-    Town t("'", 0);
+    Town t("'", kWorldMap);
     t.g().stat(posY) = static_cast<std::int16_t>(c.posY);
     t.g().map[static_cast<std::size_t>(c.posY * 100 + 11)] = static_cast<std::uint8_t>(c.tile);
     transact(t.g());
@@ -146,10 +146,10 @@ TEST(Transact, OutsideTownsFiguresThreatenOrPlead) {
 }
 
 TEST(Transact, InADungeonTheSquareAheadIsAddressed) {
-  Town t("", 12);
+  Town t("", kDungeonKehol);
   t.g().stat(facingOrLight) = 1;  // south
-  t.g().map.fill(3);
-  t.g().map[11 * 40 + 10] = 14;
+  t.g().map.fill(kGround);
+  t.g().map[11 * 40 + 10] = kOrc;
   transact(t.g());
   const std::string s = t.said();
   EXPECT_TRUE(contains(s, "Die scum!") || contains(s, "Death to Vemar!") ||
@@ -169,9 +169,9 @@ TEST(FoodCounter, StopsAt9999) {
   } cases[] = {{9000, 9999, "999"}, {9000, 9000, "1000"}};
   for (const auto& c : cases) {
     Shop t(std::string(c.line) + "<Enter>");
-    t.g().placeData[4] = 11;
-    t.g().placeData[5] = 10;
-    t.g().placeData[6] = 0;
+    t.g().placeData[kFoodSquare] = 11;
+    t.g().placeData[kFoodSquare + 1] = 10;
+    t.g().placeData[kFoodPrice] = 0;
     t.g().stat(food) = static_cast<std::int16_t>(c.food);
     transact(t.g());
     EXPECT_EQ(t.g().stat(food), c.want);
@@ -180,12 +180,12 @@ TEST(FoodCounter, StopsAt9999) {
 
 struct Smith : Shop {
   explicit Smith(const std::string& keys) : Shop(keys) {
-    g().placeData[8] = 11;
-    g().placeData[9] = 10;
-    g().placeData[10] = 10;  // Dagger: buy 10, sell 5
-    g().placeData[11] = 5;
-    g().placeData[14] = 30;  // Mace
-    g().placeData[15] = 20;
+    g().placeData[kWeaponsmithSquare] = 11;
+    g().placeData[kWeaponsmithSquare + 1] = 10;
+    g().placeData[kWeaponsmithSquare + 2 * 1] = 10;  // Dagger: buy 10, sell 5
+    g().placeData[kWeaponsmithSquare + 2 * 1 + 1] = 5;
+    g().placeData[kWeaponsmithSquare + 2 * 3] = 30;  // Mace
+    g().placeData[kWeaponsmithSquare + 2 * 3 + 1] = 20;
   }
 };
 
@@ -250,10 +250,10 @@ TEST(Weaponsmith, APurseOfExactly30000IsAllowed) {
 
 TEST(Temple, NeedsThePurseTimesTheOfferingButTakesTheOffering) {
   Shop t("5<Enter>");
-  t.g().placeData[42] = 11;
-  t.g().placeData[43] = 10;
-  t.g().placeData[44] = 2;
-  t.g().placeData[45] = 3;
+  t.g().placeData[kTempleSquare] = 11;
+  t.g().placeData[kTempleSquare + 1] = 10;
+  t.g().placeData[kTemplePurse] = 2;
+  t.g().placeData[kTempleRestore] = 3;
   t.g().stat(gold) = 10;
   t.g().stat(hitPoints) = 50;
   transact(t.g());
@@ -275,15 +275,15 @@ TEST(Inn, ANightIsPaidForAndHealsUpToTheMaximum) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.gold) + " gold");
-    Town t("<Right>y", 4);
+    Town t("<Right>y", kTownEmara);
     Game& g = t.g();
-    g.placeData[36] = 11;  // the innkeeper east of the adventurer
-    g.placeData[37] = 10;
-    g.placeData[38] = 20;  // the price of a night
-    g.placeData[39] = 30;  // the rest heals 0..29
-    g.placeData[40] = 5;   // the bed
-    g.placeData[41] = 6;
-    for (int i : {6, 7, 8, 9})
+    g.placeData[kInnSquare] = 11;  // the innkeeper east of the adventurer
+    g.placeData[kInnSquare + 1] = 10;
+    g.placeData[kInnPrice] = 20;    // the price of a night
+    g.placeData[kInnHealing] = 30;  // the rest heals 0..29
+    g.placeData[kInnBed] = 5;       // the bed
+    g.placeData[kInnBed + 1] = 6;
+    for (int i : {kInnOffer, kInnDeclined, kInnPoor, kInnAccepted})
       g.placeTexts[static_cast<std::size_t>(i)] = "inn" + std::to_string(i);
     g.stat(gold) = static_cast<std::int16_t>(c.gold);
     g.stat(hitPoints) = static_cast<std::int16_t>(c.hitPoints);
@@ -303,12 +303,12 @@ TEST(Inn, ANightIsPaidForAndHealsUpToTheMaximum) {
 
 TEST(Seer, AnEmptyQuestionGetsTheFirstEntryWhole) {
   Shop t("y<Enter>");
-  t.g().placeData[96] = 11;
-  t.g().placeData[97] = 10;
-  t.g().placeData[98] = 10;
-  t.g().placeData[99] = 100;
+  t.g().placeData[kSeerSquare] = 11;
+  t.g().placeData[kSeerSquare + 1] = 10;
+  t.g().placeData[kSeerGold] = 10;
+  t.g().placeData[kSeerHits] = 100;
   t.g().stat(hitPoints) = 100;
-  t.g().placeTexts[52] = "MAVETHDeath opens the way.|YASHABLeap.|";
+  t.g().placeTexts[kSeerAnswers] = "MAVETHDeath opens the way.|YASHABLeap.|";
   transact(t.g());
   EXPECT_TRUE(contains(t.said(), "MAVETHDeath opens the way."));
   EXPECT_EQ(t.g().stat(hitPoints), 0);
@@ -324,7 +324,7 @@ TEST(Healer, HealsUpTo450) {
                {450, 450, 450, "Thou art in no need of healing."},
                {10, 100, 100, "Let thy wounds be healed!"}};
   for (const auto& c : cases) {
-    Town t("'", 9);
+    Town t("'", kVillageCoel);
     t.g().stat(posX) = 61;
     t.g().stat(posY) = 77;
     t.g().stat(hitPoints) = static_cast<std::int16_t>(c.hp);
@@ -337,16 +337,16 @@ TEST(Healer, HealsUpTo450) {
 
 TEST(GeneralStore, SellsKeysAndASextant) {
   Shop t("k3<Enter>");
-  t.g().placeData[52] = 11;
-  t.g().placeData[53] = 10;
-  t.g().placeData[54] = 5;
+  t.g().placeData[kStoreSquare] = 11;
+  t.g().placeData[kStoreSquare + 1] = 10;
+  t.g().placeData[kStoreKeys] = 5;
   transact(t.g());
   EXPECT_EQ(t.g().stat(keys), 3);
   EXPECT_EQ(t.g().stat(gold), 85);
   Shop u("s");
-  u.g().placeData[52] = 11;
-  u.g().placeData[53] = 10;
-  u.g().placeData[55] = 0;
+  u.g().placeData[kStoreSquare] = 11;
+  u.g().placeData[kStoreSquare + 1] = 10;
+  u.g().placeData[kStoreSextant] = 0;
   transact(u.g());
   EXPECT_TRUE(contains(u.said(), "I sold my last one yesterday."));
   EXPECT_EQ(u.g().stat(hasSextant), 0);

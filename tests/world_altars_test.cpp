@@ -26,7 +26,11 @@ TEST(WorldFountains, UseFindsNothingAboveGroundOrOnPlainGround) {
   struct Case {
     int place, tile;
   };
-  const Case cases[] = {{0, 4}, {3, 0}, {10, 1}, {-1, 4}, {12, 3}, {12, 2}, {16, 7}};
+  // Above ground nothing is used, not even a fountain; below ground only fountains and altars.
+  const Case cases[] = {{kWorldMap, kFountain},      {kTownRiverBend, kPlainFountain},
+                        {kVillageDoeShameh, kAltar}, {kSiegeCastle, kFountain},
+                        {kDungeonKehol, kGround},    {kDungeonKehol, kChest},
+                        {kSpiritWorld, kExit}};
   for (const Case& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " on " + std::to_string(c.tile));
     auto t = standOn(c.place, c.tile);
@@ -44,25 +48,25 @@ TEST(WorldFountains, TheThreeFountains) {
     int lowest, highest;  // hit points after
   };
   const Case cases[] = {
-      {0, 50, "- TASTES GOOD -", 50, 50},
-      {4, 50, "- HOW REFRESHING -", 100, 100},
-      {4, 100, "- HOW REFRESHING -", 100, 100},  // at full health as well
-      {6, 500, "-- UGH! HORRIBLE! --", 401, 500},
+      {kPlainFountain, 50, "- TASTES GOOD -", 50, 50},
+      {kHealingFountain, 50, "- HOW REFRESHING -", 100, 100},
+      {kHealingFountain, 100, "- HOW REFRESHING -", 100, 100},  // at full health as well
+      {kFoulFountain, 500, "-- UGH! HORRIBLE! --", 401, 500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("fountain " + std::to_string(c.tile));
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-      auto t = standOn(14, c.tile, "", seed);
+      auto t = standOn(kDungeonDeceit, c.tile, "", seed);
       Game& g = t->g();
       g.stat(hitPoints) = static_cast<std::int16_t>(c.hitPointsBefore);
       useCommand(g);
       EXPECT_EQ(t->lines(), (Lines{"Use fountain", c.says}));
       EXPECT_GE(g.stat(hitPoints), c.lowest);
       EXPECT_LE(g.stat(hitPoints), c.highest);
-      EXPECT_EQ(t->tonesOf(97), c.tile == 6 ? 1 : 0) << "the hurt flash";
+      EXPECT_EQ(t->tonesOf(97), c.tile == kFoulFountain ? 1 : 0) << "the hurt flash";
       EXPECT_EQ(t->errorTones(), 0);
       // The hit-points field shows the new value.
-      if (c.tile != 0) {
+      if (c.tile != kPlainFountain) {
         const std::string shown = Console::numberText(g.stat(hitPoints));
         EXPECT_EQ(t->console->rowText(5).substr(32, shown.size()), shown);
       }
@@ -177,7 +181,7 @@ TEST(WorldAltars, Sacrifices) {
   };
   for (const AltarCase& c : cases) {
     SCOPED_TRACE(c.what);
-    auto t = standOn(13, 1, c.answers, 7, c.level);
+    auto t = standOn(kDungeonOfFire, kAltar, c.answers, 7, c.level);
     Game& g = t->g();
     const int attribute = kAttributeOfLevel[c.level];
     g.stat(strength) = static_cast<std::int16_t>(c.strengthBefore);
@@ -212,14 +216,14 @@ TEST(WorldAltars, Sacrifices) {
 
 TEST(WorldAltars, TheAltarsNameTheirAttribute) {
   for (int level : {3, 5, 7, 9}) {
-    auto t = standOn(11, 1, "nothing<Enter>", 1, level);
+    auto t = standOn(kDungeonMysti, kAltar, "nothing<Enter>", 1, level);
     useCommand(t->g());
     EXPECT_EQ(t->lines().front(), std::string("Use Altar of ") + kAltarName[level]);
   }
 }
 
 TEST(WorldAltars, AnAmountThatIsNoNumberIsAskedAgain) {
-  auto t = standOn(13, 1, "gold<Enter>lots<Enter>250<Enter>", 1, 3);
+  auto t = standOn(kDungeonOfFire, kAltar, "gold<Enter>lots<Enter>250<Enter>", 1, 3);
   Game& g = t->g();
   g.stat(gold) = 300;
   useCommand(g);
@@ -228,7 +232,7 @@ TEST(WorldAltars, AnAmountThatIsNoNumberIsAskedAgain) {
 }
 
 TEST(WorldAltars, AtTheApexNoSacrificeIsAsked) {
-  auto t = standOn(13, 1, "gold<Enter>100<Enter>", 1, 5);
+  auto t = standOn(kDungeonOfFire, kAltar, "gold<Enter>100<Enter>", 1, 5);
   Game& g = t->g();
   g.stat(strength) = 99;
   g.stat(gold) = 1000;
@@ -241,7 +245,7 @@ TEST(WorldAltars, AtTheApexNoSacrificeIsAsked) {
 
 TEST(WorldAltars, AnAltarOnALevelWithoutAnAttributeIsOnlyStone) {
   for (int level : {1, 2, 4, 10}) {
-    auto t = standOn(12, 1, "gold<Enter>100<Enter>", 1, level);
+    auto t = standOn(kDungeonKehol, kAltar, "gold<Enter>100<Enter>", 1, level);
     Game& g = t->g();
     g.stat(gold) = 1000;
     useCommand(g);

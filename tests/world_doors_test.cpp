@@ -26,21 +26,31 @@ struct DoorCase {
 
 TEST(WorldDoors, JimmyAndOpenOnEveryKindOfSquare) {
   const DoorCase cases[] = {
-      {Command::Jimmy, 0, 16, 16, 0, {"Jimmy lock", "- NO KEYS -"}},
-      {Command::Jimmy, 2, 16, 9, 1, {"Jimmy lock", "DIRECTION - East"}},
-      {Command::Jimmy, 2, 15, 9, 1, {"Jimmy lock", "DIRECTION - East"}},  // a key is spent all the
-                                                                          // same
-      {Command::Jimmy, 2, 3, 3, 2, {"Jimmy lock", "DIRECTION - East", "- NO DOOR THERE -"}},
-      {Command::Open, 0, 15, 9, 0, {"Open door", "DIRECTION - East"}},
-      {Command::Open, 3, 16, 16, 3, {"Open door", "DIRECTION - East", "- LOCKED -"}},
-      {Command::Open, 0, 23, 23, 0, {"Open door", "DIRECTION - East", "- NO DOOR THERE -"}},
+      {Command::Jimmy, 0, kLockedDoor, kLockedDoor, 0, {"Jimmy lock", "- NO KEYS -"}},
+      {Command::Jimmy, 2, kLockedDoor, kCobblestone, 1, {"Jimmy lock", "DIRECTION - East"}},
+      // A key is spent on a closed door all the same.
+      {Command::Jimmy, 2, kClosedDoor, kCobblestone, 1, {"Jimmy lock", "DIRECTION - East"}},
+      {Command::Jimmy,
+       2,
+       kGrass,
+       kGrass,
+       2,
+       {"Jimmy lock", "DIRECTION - East", "- NO DOOR THERE -"}},
+      {Command::Open, 0, kClosedDoor, kCobblestone, 0, {"Open door", "DIRECTION - East"}},
+      {Command::Open,
+       3,
+       kLockedDoor,
+       kLockedDoor,
+       3,
+       {"Open door", "DIRECTION - East", "- LOCKED -"}},
+      {Command::Open, 0, kWall, kWall, 0, {"Open door", "DIRECTION - East", "- NO DOOR THERE -"}},
   };
   for (const DoorCase& c : cases) {
     SCOPED_TRACE(c.lines.front() + " at " + std::to_string(c.target) + " with " +
                  std::to_string(c.keysHeld) + " keys");
     TestGame t("'");
     Game& g = t.g();
-    g.currentPlace = 3;
+    g.currentPlace = kTownRiverBend;
     g.stat(keys) = static_cast<std::int16_t>(c.keysHeld);
     t.standAt(50, 50);
     t.put(51, 50, c.target);
@@ -63,10 +73,10 @@ TEST(WorldDoors, AWrongDirectionKeySpendsNothing) {
   Game& g = t.g();
   g.stat(keys) = 1;
   t.standAt(50, 50);
-  t.put(51, 50, 16);
+  t.put(51, 50, kLockedDoor);
   jimmyLock(g);
   EXPECT_EQ(g.stat(keys), 1);
-  EXPECT_EQ(t.at(51, 50), 16);
+  EXPECT_EQ(t.at(51, 50), kLockedDoor);
   EXPECT_EQ(t.lines(), (Lines{"Jimmy lock", "DIRECTION - WHAT?"}));
 }
 
@@ -89,7 +99,7 @@ TEST(WorldDoors, ATargetOffTheMapsEdgeHoldsNoDoor) {
     Game& g = t.g();
     g.stat(keys) = 5;
     t.standAt(e.x, e.y);
-    if (e.nearbyX >= 0) t.put(e.nearbyX, e.nearbyY, 15);
+    if (e.nearbyX >= 0) t.put(e.nearbyX, e.nearbyY, kClosedDoor);
     const MapBuffer before = g.map;
     openDoor(g);
     jimmyLock(g);
@@ -104,13 +114,13 @@ TEST(WorldDoors, ATargetOffTheMapsEdgeHoldsNoDoor) {
 TEST(WorldDoors, BelowGroundTheDoorIsSoughtAsIfTheMapWereAHundredWide) {
   TestGame t("'");
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   t.standAt(5, 2);
-  g.map[2 * 100 + 6] = 15;  // where the door commands look
-  g.map[2 * 40 + 6] = 15;   // the square east of the adventurer
+  g.map[2 * 100 + 6] = kClosedDoor;  // where the door commands look
+  g.map[2 * 40 + 6] = kClosedDoor;   // the square east of the adventurer
   openDoor(g);
-  EXPECT_EQ(g.map[2 * 100 + 6], 9);
-  EXPECT_EQ(g.map[2 * 40 + 6], 15);
+  EXPECT_EQ(g.map[2 * 100 + 6], kCobblestone);  // the code an opened door becomes
+  EXPECT_EQ(g.map[2 * 40 + 6], kClosedDoor);
 }
 
 struct SearchCase {
@@ -125,18 +135,18 @@ TEST(WorldSearch, OnlyTheRightWordOnTheRightSquareFindsAnything) {
   const Lines book{"The book reads: \"The truth spell", "'Aletheia' requires infinite M.P.\""};
   const Lines notFound{"- NOT FOUND -"};
   const SearchCase cases[] = {
-      {4, 18, 84, "treowth", 0, book, 0},
-      {4, 18, 84, "TREOWTH", 1, book, 1},
-      {4, 19, 84, "TREOWTH", 0, notFound, 0},
-      {4, 18, 83, "TREOWTH", 0, notFound, 0},
-      {3, 18, 84, "TREOWTH", 0, notFound, 0},
-      {4, 18, 84, "TREOWT", 0, notFound, 0},
-      {16, 13, 5, "emara", 0, {"-- FOUND EMARA --"}, 1},
-      {16, 13, 5, "EMARA", 1, notFound, 1},
-      {16, 13, 5, "EMARA", 2, notFound, 2},
-      {16, 14, 5, "EMARA", 0, notFound, 0},
-      {12, 13, 5, "EMARA", 0, notFound, 0},
-      {16, 13, 5, "", 0, notFound, 0},
+      {kTownEmara, 18, 84, "treowth", 0, book, 0},
+      {kTownEmara, 18, 84, "TREOWTH", 1, book, 1},
+      {kTownEmara, 19, 84, "TREOWTH", 0, notFound, 0},
+      {kTownEmara, 18, 83, "TREOWTH", 0, notFound, 0},
+      {kTownRiverBend, 18, 84, "TREOWTH", 0, notFound, 0},
+      {kTownEmara, 18, 84, "TREOWT", 0, notFound, 0},
+      {kSpiritWorld, 13, 5, "emara", 0, {"-- FOUND EMARA --"}, 1},
+      {kSpiritWorld, 13, 5, "EMARA", 1, notFound, 1},
+      {kSpiritWorld, 13, 5, "EMARA", 2, notFound, 2},
+      {kSpiritWorld, 14, 5, "EMARA", 0, notFound, 0},
+      {kDungeonKehol, 13, 5, "EMARA", 0, notFound, 0},
+      {kSpiritWorld, 13, 5, "", 0, notFound, 0},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE("\"" + c.typed + "\" in place " + std::to_string(c.place) + " at " +
@@ -160,7 +170,10 @@ TEST(WorldChests, GetIsRefusedAnywhereButOnAChestBelowGround) {
   struct Case {
     int place, standing;
   };
-  const Case cases[] = {{0, 2}, {3, 2}, {-1, 2}, {12, 3}, {12, 1}, {16, 0}};
+  // Outside a dungeon the chest's code is no chest.
+  const Case cases[] = {{kWorldMap, kChest},     {kTownRiverBend, kChest},
+                        {kSiegeCastle, kChest},  {kDungeonKehol, kGround},
+                        {kDungeonKehol, kAltar}, {kSpiritWorld, kPlainFountain}};
   for (const Case& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " on " + std::to_string(c.standing));
     TestGame t;
@@ -183,12 +196,12 @@ TEST(WorldChests, GetIsRefusedAnywhereButOnAChestBelowGround) {
 std::unique_ptr<TestGame> openChest(std::uint64_t seed, int level, int goldBefore) {
   auto t = std::make_unique<TestGame>("", seed);
   Game& g = t->g();
-  g.currentPlace = 13;
+  g.currentPlace = kDungeonOfFire;
   g.dungeonLevel = static_cast<std::int16_t>(level);
   g.stat(gold) = static_cast<std::int16_t>(goldBefore);
   t->standAt(7, 19);
-  t->put(7, 19, 2);
-  g.standingTile = 2;
+  t->put(7, 19, kChest);
+  g.standingTile = kChest;
   getChest(g);
   return t;
 }
@@ -214,8 +227,8 @@ TEST(WorldChests, AChestHoldsUpToFifteenGoldPerLevelAndLeavesGround) {
       EXPECT_LT(found, 15 * level);
       most = std::max(most, found);
       EXPECT_EQ(g.stat(gold), 100 + found);
-      EXPECT_EQ(g.standingTile, 3);
-      EXPECT_EQ(t->at(7, 19), 3);
+      EXPECT_EQ(g.standingTile, kGround);
+      EXPECT_EQ(t->at(7, 19), kGround);
     }
     EXPECT_GE(most, 15 * level - 5);
   }

@@ -15,15 +15,15 @@ using test::TestGame;
 // entered as setupDungeon leaves it, standing on (10, 10) of `level`.
 void enterDungeon(TestGame& t, int level, int standing) {
   Game& g = t.g();
-  g.currentPlace = 12;
+  g.currentPlace = kDungeonKehol;
   for (int i = 0; i < kMapBytes; ++i)
     g.dungeonImage[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7 + 10 * (i / 800));
   for (auto& row : g.levelMonsterStore) row.fill(-1);
   for (auto& m : g.monsters) m = MonsterSlot{-1, -1, -1, -1, -1, -1, -1};
   g.dungeonLevel = static_cast<std::int16_t>(level);
   std::copy_n(g.dungeonImage.begin() + (level - 1) * 800, 800, g.map.begin());
-  std::fill_n(g.map.begin() + 800, 160, std::uint8_t{5});
-  std::fill(g.map.begin() + 960, g.map.end(), std::uint8_t{32});
+  std::fill_n(g.map.begin() + 800, 160, std::uint8_t{kWater});
+  std::fill(g.map.begin() + 960, g.map.end(), std::uint8_t{kPastTheLevel});
   t.standAt(10, 10);
   t.put(10, 10, standing);
   g.standingTile = static_cast<std::int16_t>(standing);
@@ -33,7 +33,10 @@ TEST(WorldLadders, NoLadderOutsideADungeonOrAwayFromOne) {
   struct Case {
     int place, standing;
   };
-  const Case cases[] = {{0, 9}, {3, 8}, {-1, 9}, {12, 3}, {12, 7}, {16, 2}};
+  // Outside a dungeon the ladders' codes are no ladders.
+  const Case cases[] = {{kWorldMap, kLadderDown},    {kTownRiverBend, kLadderUp},
+                        {kSiegeCastle, kLadderDown}, {kDungeonKehol, kGround},
+                        {kDungeonKehol, kExit},      {kSpiritWorld, kChest}};
   for (const Case& c : cases) {
     SCOPED_TRACE("place " + std::to_string(c.place) + " on " + std::to_string(c.standing));
     TestGame t;
@@ -53,35 +56,35 @@ TEST(WorldLadders, NoLadderOutsideADungeonOrAwayFromOne) {
 TEST(WorldLadders, DownAndUpAgainRestoresTheLevelAndItsMonsters) {
   TestGame t;
   Game& g = t.g();
-  enterDungeon(t, 1, 9);
-  t.put(3, 3, 3);  // a chest emptied on level 1
-  g.monsters[0] = MonsterSlot{12, 4, 14, 37, 3, 0, 0};
-  g.monsters[5] = MonsterSlot{30, 18, 22, 0, 3, 0, 0};
-  t.put(12, 4, 14);
-  t.put(30, 18, 22);
+  enterDungeon(t, 1, kLadderDown);
+  t.put(3, 3, kGround);  // a chest emptied on level 1
+  g.monsters[0] = MonsterSlot{12, 4, kOrc, 37, kGround, 0, 0};
+  g.monsters[5] = MonsterSlot{30, 18, kBalron, 0, kGround, 0, 0};
+  t.put(12, 4, kOrc);
+  t.put(30, 18, kBalron);
   const MapBuffer levelOne = g.map;
   const MonsterTable monstersOfLevelOne = g.monsters;
 
   klimbLadder(g);
   EXPECT_EQ(g.dungeonLevel, 2);
-  EXPECT_EQ(g.standingTile, 8);
+  EXPECT_EQ(g.standingTile, kLadderUp);
   EXPECT_EQ(g.stat(posX), 10);
   EXPECT_EQ(g.stat(posY), 10);
   EXPECT_TRUE(std::equal(g.map.begin(), g.map.begin() + 800, g.dungeonImage.begin() + 800));
-  EXPECT_TRUE(
-      std::all_of(g.map.begin() + 800, g.map.begin() + 960, [](std::uint8_t b) { return b == 5; }));
-  EXPECT_TRUE(
-      std::all_of(g.map.begin() + 960, g.map.end(), [](std::uint8_t b) { return b == 32; }));
+  EXPECT_TRUE(std::all_of(g.map.begin() + 800, g.map.begin() + 960,
+                          [](std::uint8_t b) { return b == kWater; }));
+  EXPECT_TRUE(std::all_of(g.map.begin() + 960, g.map.end(),
+                          [](std::uint8_t b) { return b == kPastTheLevel; }));
   for (int s = 0; s < kRoamingSlots; ++s) {
     EXPECT_FALSE(g.monsters[static_cast<std::size_t>(s)].used())
         << "level 2 was never visited: slot " << s;
   }
   // A monster appears on level 2 before the adventurer climbs back.
-  g.monsters[1] = MonsterSlot{2, 2, 12, 9, 3, 0, 0};
+  g.monsters[1] = MonsterSlot{2, 2, kThief, 9, kGround, 0, 0};
 
   klimbLadder(g);
   EXPECT_EQ(g.dungeonLevel, 1);
-  EXPECT_EQ(g.standingTile, 9);
+  EXPECT_EQ(g.standingTile, kLadderDown);
   EXPECT_EQ(g.map, levelOne);
   for (int s = 0; s < kRoamingSlots; ++s) {
     const auto i = static_cast<std::size_t>(s);
@@ -102,7 +105,7 @@ TEST(WorldLadders, NoLadderLeadsAboveTheFirstOrBelowTheTenthLevel) {
   struct Case {
     int level, standing;
   };
-  const Case cases[] = {{1, 8}, {10, 9}};
+  const Case cases[] = {{1, kLadderUp}, {10, kLadderDown}};
   for (const Case& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level));
     TestGame t;
@@ -125,7 +128,7 @@ TEST(WorldLadders, NoLadderLeadsAboveTheFirstOrBelowTheTenthLevel) {
 TEST(WorldLadders, TheTenthLevelIsReachedFromTheNinth) {
   TestGame t;
   Game& g = t.g();
-  enterDungeon(t, 9, 9);
+  enterDungeon(t, 9, kLadderDown);
   klimbLadder(g);
   EXPECT_EQ(g.dungeonLevel, 10);
   EXPECT_TRUE(std::equal(g.map.begin(), g.map.begin() + 800, g.dungeonImage.begin() + 9 * 800));
@@ -142,11 +145,11 @@ struct ExitCase {
 void markDungeonPictures(Game& g) {
   for (int i = 0; i < kGlyphRecords; ++i)
     g.glyphs.bytes[static_cast<std::size_t>(i * kGlyphRecordBytes)] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, 56 + i);
-  g.glyphs.exchange(23, 66);
+  for (int i = 0; i <= 9; ++i) g.glyphs.exchange(i, kDungeonGlyphs + i);
+  g.glyphs.exchange(kWall, kDungeonWallGlyph);
   const std::uint8_t dungeonColours[] = {15, 15, 6, 8, 15, 8, 15, 8, 15, 15};
   std::copy(std::begin(dungeonColours), std::end(dungeonColours), g.tileColours.begin());
-  g.tileColours[23] = 8;
+  g.tileColours[kWall] = 8;
 }
 
 bool surfacePictures(const Game& g) {
@@ -159,18 +162,18 @@ bool surfacePictures(const Game& g) {
 TEST(WorldExit, TheExitLeadsBackToTheWorldAsItWasLeft) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 15;
+  g.currentPlace = kDungeonOfWater;
   g.savedWorldX = 80;
   g.savedWorldY = 61;
   markDungeonPictures(g);
-  g.parkedMonsters[2] = MonsterSlot{70, 60, 12, 11, 3, 0, 0};
-  g.monsters[4] = MonsterSlot{3, 3, 14, 50, 3, 0, 0};
+  g.parkedMonsters[2] = MonsterSlot{70, 60, kThief, 11, kGrass, 0, 0};
+  g.monsters[4] = MonsterSlot{3, 3, kOrc, 50, kGround, 0, 0};
   t.standAt(37, 1);
-  g.standingTile = 7;
+  g.standingTile = kExit;
 
   exitDungeon(g);
   EXPECT_EQ(t.lines(), Lines{"X-it dungeon"});
-  EXPECT_EQ(g.currentPlace, 0);
+  EXPECT_EQ(g.currentPlace, kWorldMap);
   EXPECT_EQ(g.stat(posX), 80);
   EXPECT_EQ(g.stat(posY), 61);
   EXPECT_EQ(g.monsters[2].x, 70);
@@ -184,20 +187,20 @@ TEST(WorldExit, TheExitLeadsBackToTheWorldAsItWasLeft) {
 TEST(WorldExit, AwayFromTheExitNothingChanges) {
   TestGame t;
   Game& g = t.g();
-  g.currentPlace = 11;
+  g.currentPlace = kDungeonMysti;
   g.savedWorldX = 72;
   g.savedWorldY = 17;
   markDungeonPictures(g);
-  g.parkedMonsters[2] = MonsterSlot{70, 60, 12, 11, 3, 0, 0};
+  g.parkedMonsters[2] = MonsterSlot{70, 60, kThief, 11, kGrass, 0, 0};
   t.standAt(24, 6);
-  g.standingTile = 3;
+  g.standingTile = kGround;
   const GlyphTable pictures = g.glyphs;
   const auto colours = g.tileColours;
 
   exitDungeon(g);
   EXPECT_EQ(t.lines(), (Lines{"X-it dungeon", "- NO EXIT HERE -"}));
   EXPECT_EQ(t.errorTones(), 1);
-  EXPECT_EQ(g.currentPlace, 11);
+  EXPECT_EQ(g.currentPlace, kDungeonMysti);
   EXPECT_EQ(g.stat(posX), 24);
   EXPECT_EQ(g.parkedMonsters[2].x, 70);
   EXPECT_EQ(g.glyphs.bytes, pictures.bytes);
@@ -211,10 +214,10 @@ TEST(WorldExit, ReturningFromTheSpiritWorldLeavesQuietly) {
   g.savedWorldX = 18;
   g.savedWorldY = 38;
   markDungeonPictures(g);
-  g.parkedMonsters[2] = MonsterSlot{70, 60, 12, 11, 3, 0, 0};
-  g.monsters[4] = MonsterSlot{3, 3, 14, 50, 3, 0, 0};
+  g.parkedMonsters[2] = MonsterSlot{70, 60, kThief, 11, kGrass, 0, 0};
+  g.monsters[4] = MonsterSlot{3, 3, kOrc, 50, kGround, 0, 0};
   t.standAt(36, 2);
-  g.standingTile = 3;  // not on an exit: no test is made
+  g.standingTile = kGround;  // not on an exit: no test is made
 
   leaveDungeon(g, false);  // as ANASTASIS leaves
   EXPECT_TRUE(t.lines().empty());

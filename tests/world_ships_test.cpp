@@ -12,14 +12,15 @@ namespace {
 using test::Lines;
 using test::TestGame;
 
-// Marks glyph records 10 and 28 so that an exchange shows.
+// Marks the glyph records of the adventurer and the frigate so that an
+// exchange shows.
 void markPictures(Game& g) {
-  g.glyphs.bytes[10 * kGlyphRecordBytes] = 0x10;
-  g.glyphs.bytes[28 * kGlyphRecordBytes] = 0x28;
+  g.glyphs.bytes[kAdventurer * kGlyphRecordBytes] = 0x10;
+  g.glyphs.bytes[kFrigate * kGlyphRecordBytes] = 0x28;
 }
 bool picturesExchanged(const Game& g) {
-  return g.glyphs.bytes[10 * kGlyphRecordBytes] == 0x28 &&
-         g.glyphs.bytes[28 * kGlyphRecordBytes] == 0x10;
+  return g.glyphs.bytes[kAdventurer * kGlyphRecordBytes] == 0x28 &&
+         g.glyphs.bytes[kFrigate * kGlyphRecordBytes] == 0x10;
 }
 
 TEST(WorldShips, BoardingTakesTheFrigateOffHerSquare) {
@@ -29,14 +30,14 @@ TEST(WorldShips, BoardingTakesTheFrigateOffHerSquare) {
   g.stat(frigateTenure) = 2;
   g.stat(frigateX) = 40;
   g.stat(frigateY) = 60;
-  t.put(40, 60, 28);
+  t.put(40, 60, kFrigate);
   t.standAt(40, 60);
-  g.standingTile = 28;
+  g.standingTile = kFrigate;
 
   boardFrigate(g);
   EXPECT_EQ(t.lines(), Lines{"Board Frigate"});
-  EXPECT_EQ(t.at(40, 60), 5);
-  EXPECT_EQ(g.stat(frigateX), 255);
+  EXPECT_EQ(t.at(40, 60), kWater);
+  EXPECT_EQ(g.stat(frigateX), kAboard);
   EXPECT_EQ(g.standingTile, 5);
   EXPECT_TRUE(picturesExchanged(g));
 }
@@ -48,9 +49,9 @@ TEST(WorldShips, BoardingAnythingButTheFrigateIsRefused) {
   g.stat(frigateTenure) = 2;
   g.stat(frigateX) = 41;
   g.stat(frigateY) = 60;
-  t.put(41, 60, 28);
+  t.put(41, 60, kFrigate);
   t.standAt(40, 60);
-  g.standingTile = 3;
+  g.standingTile = kGrass;
   const MapBuffer before = g.map;
 
   boardFrigate(g);
@@ -68,21 +69,21 @@ TEST(WorldShips, LeavingKeepsAnOwnedFrigateAndGivesUpARentedOne) {
     int tenureAfter, frigateXAfter, frigateYAfter, square, standing;
   };
   const Case cases[] = {
-      {2, 2, 30, 70, 28, 28},  // owned: she lies where she was left
-      {1, 0, -1, 12, 5, 5},    // rented: gone, the adventurer in the water
+      {2, 2, 30, 70, kFrigate, kFrigate},  // owned: she lies where she was left
+      {1, 0, -1, 12, kWater, kWater},      // rented: gone, the adventurer in the water
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("tenure " + std::to_string(c.tenure));
     TestGame t;
     Game& g = t.g();
     markPictures(g);
-    g.glyphs.exchange(10, 28);  // aboard
+    g.glyphs.exchange(kAdventurer, kFrigate);  // aboard
     g.stat(frigateTenure) = static_cast<std::int16_t>(c.tenure);
-    g.stat(frigateX) = 255;
+    g.stat(frigateX) = kAboard;
     g.stat(frigateY) = 12;
-    t.put(30, 70, 5);
+    t.put(30, 70, kWater);
     t.standAt(30, 70);
-    g.standingTile = 5;
+    g.standingTile = kWater;
 
     exitFrigate(g);
     EXPECT_EQ(t.lines(), Lines{"X-it Frigate"});
@@ -112,7 +113,7 @@ TEST(WorldShips, ExitAndFireOnFootAreRefusedWithoutAskingADirection) {
 TEST(WorldShips, AShotAtOpenWaterMisses) {
   TestGame t("/");
   Game& g = t.g();
-  g.stat(frigateX) = 255;
+  g.stat(frigateX) = kAboard;
   t.standAt(50, 50);
   fireCannon(g);
   EXPECT_EQ(t.lines(), (Lines{"Fire cannon", "DIRECTION - South", "- Missed -"}));
@@ -126,11 +127,11 @@ TEST(WorldShips, AShotOffTheMapsEdgeFindsNobody) {
   // seam nor a free slot that happens to hold that row is taken.
   TestGame t(";");
   Game& g = t.g();
-  g.stat(frigateX) = 255;
+  g.stat(frigateX) = kAboard;
   t.standAt(0, 50);
-  g.monsters[0] = MonsterSlot{-1, 50, 21, 5, 5, 0, 0};
-  g.monsters[1] = MonsterSlot{99, 50, 21, 0, 5, 0, 0};
-  t.put(99, 50, 21);
+  g.monsters[0] = MonsterSlot{-1, 50, kSeamonster, 5, kWater, 0, 0};
+  g.monsters[1] = MonsterSlot{99, 50, kSeamonster, 0, kWater, 0, 0};
+  t.put(99, 50, kSeamonster);
   const MapBuffer before = g.map;
   fireCannon(g);
   EXPECT_EQ(t.lines().back(), "- Missed -");
@@ -148,12 +149,12 @@ struct Shot {
 Shot fireAtSeamonster(std::uint64_t seed, int hits, int goldBefore, int experienceBefore) {
   Shot s{std::make_unique<TestGame>("'", seed), hits};
   Game& g = s.t->g();
-  g.stat(frigateX) = 255;
+  g.stat(frigateX) = kAboard;
   g.stat(gold) = static_cast<std::int16_t>(goldBefore);
   g.stat(experience) = static_cast<std::int16_t>(experienceBefore);
   s.t->standAt(20, 20);
-  g.monsters[3] = MonsterSlot{21, 20, 21, static_cast<std::int16_t>(hits), 5, 0, 0};
-  s.t->put(21, 20, 21);
+  g.monsters[3] = MonsterSlot{21, 20, kSeamonster, static_cast<std::int16_t>(hits), kWater, 0, 0};
+  s.t->put(21, 20, kSeamonster);
   fireCannon(g);
   return s;
 }
@@ -198,7 +199,7 @@ TEST(WorldShips, AKillRestoresTheSquareAndPaysWithTheCaps) {
       killed = true;
       Game& g = s.t->g();
       EXPECT_EQ(g.monsters[3].x, -1);
-      EXPECT_EQ(s.t->at(21, 20), 5) << "the water under the monster";
+      EXPECT_EQ(s.t->at(21, 20), kWater) << "the water under the monster";
       std::smatch found;
       const std::string& payLine = lines.back();
       ASSERT_TRUE(std::regex_match(payLine, found, std::regex("Gold: (\\d+)  Exp\\. 6")))

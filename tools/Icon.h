@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Names.h"
 #include "core/glyphs/GlyphTable.h"
 
 namespace vemar {
@@ -23,7 +24,7 @@ struct IconDesign {
 
 // The adventurer as the view shows him: white on black. At 32 pixels he
 // reads at a glance, where the castle's towers and the town's roofs blur.
-inline constexpr IconDesign kGameIcon{10, 15, 0};
+inline constexpr IconDesign kGameIcon{kAdventurer, 15, 0};
 
 // The desktop's id: the icon's file name, the desktop file and the metainfo.
 inline constexpr const char* kDesktopId = "io.github.vemar.Vemar";

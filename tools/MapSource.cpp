@@ -9,7 +9,6 @@ namespace vemar {
 
 namespace {
 
-constexpr int kWall = 23;
 constexpr int kSurfaceSize = 100;  // places 10 and below: 100 x 100
 constexpr int kLevelWidth = 40;    // dungeons: levels of 40 x 20
 constexpr int kLevelRows = 20;
@@ -17,14 +16,27 @@ constexpr int kMostLevels = 10;
 
 // Characters of the world map, castles, towns and villages, by TileCode 0..29.
 constexpr std::string_view kSurfaceLegend = "td,.f~vnk:@phco+=sewgmb#qrzx&_";
+static_assert(kSurfaceLegend.size() == kBlank + 1 && kSurfaceLegend[kWall] == '#');
 // Characters of the dungeons and the spirit world, by TileCode ('\0': none).
 struct LegendEntry {
   char c;
   int code;
 };
 constexpr LegendEntry kDungeonLegend[] = {
-    {'f', 0}, {'a', 1}, {'$', 2}, {'.', 3},  {'*', 4},  {'~', 5},  {'!', 6},
-    {'e', 7}, {'<', 8}, {'>', 9}, {'+', 15}, {'=', 16}, {'#', 23}, {'_', 29},
+    {'f', kPlainFountain},
+    {'a', kAltar},
+    {'$', kChest},
+    {'.', kGround},
+    {'*', kHealingFountain},
+    {'~', kWater},
+    {'!', kFoulFountain},
+    {'e', kExit},
+    {'<', kLadderUp},
+    {'>', kLadderDown},
+    {'+', kClosedDoor},
+    {'=', kLockedDoor},
+    {'#', kWall},
+    {'_', kBlank},
 };
 
 // What is wrong may quote the source: its bytes are shown, never sent raw.
@@ -39,8 +51,6 @@ std::string shown(char c) {
   if (c == '\t') return "a tab";
   return "the byte " + std::to_string(static_cast<unsigned char>(c));
 }
-
-bool isDungeon(int place) { return place > 10; }
 
 // One picture row: its width and every character checked, codes written to `out`.
 bool readRow(std::string_view row, int width, int place, int lineNumber, std::uint8_t* out,
@@ -57,7 +67,7 @@ bool readRow(std::string_view row, int width, int place, int lineNumber, std::ui
     if (code < 0) {
       return fail(fault, lineNumber,
                   "column " + std::to_string(x + 1) + " holds " + shown(c) +
-                      ", which is not in the " + (isDungeon(place) ? "dungeon" : "surface") +
+                      ", which is not in the " + (isBelowGround(place) ? "dungeon" : "surface") +
                       " legend");
     }
     out[x] = static_cast<std::uint8_t>(code);
@@ -75,8 +85,8 @@ bool looksLikeRow(std::string_view line, int width, int place) {
 }  // namespace
 
 int mapLegendCode(int place, char c) {
-  if (c >= 'A' && c <= 'Z') return c - 35;  // the letters of signs, 30..55
-  if (isDungeon(place)) {
+  if (c >= 'A' && c <= 'Z') return kLetterA + (c - 'A');  // the letters of signs
+  if (isBelowGround(place)) {
     for (const LegendEntry& e : kDungeonLegend) {
       if (e.c == c) return e.code;
     }
@@ -87,8 +97,8 @@ int mapLegendCode(int place, char c) {
 }
 
 char mapLegendChar(int place, int code) {
-  if (code >= 30 && code <= 55) return static_cast<char>(code + 35);
-  if (isDungeon(place)) {
+  if (code >= kLetterA && code <= kLetterZ) return static_cast<char>('A' + (code - kLetterA));
+  if (isBelowGround(place)) {
     for (const LegendEntry& e : kDungeonLegend) {
       if (e.code == code) return e.c;
     }
@@ -114,7 +124,7 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
     return fail(fault, static_cast<int>(i) + 1, "expected 'place N' first");
   }
   long number = 0;
-  if (!parseInteger(words[1], -1, 16, number)) {
+  if (!parseInteger(words[1], kSiegeCastle, kSpiritWorld, number)) {
     return fail(fault, static_cast<int>(i) + 1,
                 "'" + words[1] + "' is not a place with a map (-1..16)");
   }
@@ -124,7 +134,7 @@ bool parseMapSource(const std::string& text, PlaceMap& map, SourceFault& fault) 
   result.bytes.fill(kWall);
   ++i;
 
-  if (!isDungeon(result.place)) {
+  if (!isBelowGround(result.place)) {
     skipComments();
     if (i >= lines.size() || withoutComment(lines[i]) != "map") {
       return fail(fault, i >= lines.size() ? lastLine : static_cast<int>(i) + 1,

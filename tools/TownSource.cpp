@@ -19,15 +19,33 @@ struct NamedText {
   int index;
 };
 constexpr NamedText kNamedTexts[] = {
-    {"chatter.1", 0},        {"chatter.2", 1},         {"food.greeting", 2},
-    {"food.none", 3},        {"food.poor", 4},         {"food.sold", 5},
-    {"inn.offer", 6},        {"inn.declined", 7},      {"inn.poor", 8},
-    {"inn.accepted", 9},     {"temple.greeting", 10},  {"temple.accepted", 11},
-    {"temple.none", 12},     {"temple.poor", 13},      {"shipwright.done", 14},
-    {"shipwright.poor", 15}, {"shipwright.other", 18}, {"shipwright.greeting", 19},
-    {"store.greeting", 20},  {"store.sold", 21},       {"store.poor", 23},
-    {"store.other", 27},     {"seer.greeting", 48},    {"seer.declined", 49},
-    {"seer.poor", 50},       {"seer.weak", 51},        {"seer.answers", 52},
+    {"chatter.1", kChatter1},
+    {"chatter.2", kChatter2},
+    {"food.greeting", kFoodGreeting},
+    {"food.none", kFoodNone},
+    {"food.poor", kFoodPoor},
+    {"food.sold", kFoodSold},
+    {"inn.offer", kInnOffer},
+    {"inn.declined", kInnDeclined},
+    {"inn.poor", kInnPoor},
+    {"inn.accepted", kInnAccepted},
+    {"temple.greeting", kTempleGreeting},
+    {"temple.accepted", kTempleAccepted},
+    {"temple.none", kTempleNone},
+    {"temple.poor", kTemplePoor},
+    {"shipwright.done", kShipwrightDone},
+    {"shipwright.poor", kShipwrightPoor},
+    {"shipwright.other", kShipwrightOther},
+    {"shipwright.greeting", kShipwrightGreeting},
+    {"store.greeting", kStoreGreeting},
+    {"store.sold", kStoreSold},
+    {"store.poor", kStorePoor},
+    {"store.other", kStoreOther},
+    {"seer.greeting", kSeerGreeting},
+    {"seer.declined", kSeerDeclined},
+    {"seer.poor", kSeerPoor},
+    {"seer.weak", kSeerWeak},
+    {"seer.answers", kSeerAnswers},
 };
 
 // Squares: the entry's name and the PlaceData pair it fills.
@@ -36,11 +54,15 @@ struct NamedSquare {
   int index;
 };
 constexpr NamedSquare kNamedSquares[] = {
-    {"food.square", 4},        {"weaponsmith.square", 8},
-    {"armourer.square", 26},   {"inn.square", 36},
-    {"inn.bed", 40},           {"temple.square", 42},
-    {"shipwright.square", 46}, {"shipwright.frigate", 50},
-    {"seer.square", 96},
+    {"food.square", kFoodSquare},
+    {"weaponsmith.square", kWeaponsmithSquare},
+    {"armourer.square", kArmourerSquare},
+    {"inn.square", kInnSquare},
+    {"inn.bed", kInnBed},
+    {"temple.square", kTempleSquare},
+    {"shipwright.square", kShipwrightSquare},
+    {"shipwright.frigate", kShipwrightFrigate},
+    {"seer.square", kSeerSquare},
 };
 
 // Amounts (prices, fees, counts): the entry's name and its first PlaceData.
@@ -51,15 +73,15 @@ struct NamedAmounts {
   const char* usage;
 };
 constexpr NamedAmounts kNamedAmounts[] = {
-    {"food.price", 6, 1, "food.price N"},
-    {"inn.price", 38, 1, "inn.price N"},
-    {"inn.healing", 39, 1, "inn.healing N"},
-    {"temple.purse", 44, 1, "temple.purse N"},
-    {"temple.restore", 45, 1, "temple.restore N"},
-    {"shipwright.prices", 48, 2, "shipwright.prices RENT BUY"},
-    {"store.keys", 54, 1, "store.keys PRICE"},
-    {"store.sextant", 55, 1, "store.sextant PRICE"},
-    {"seer.fee", 98, 2, "seer.fee GOLD HP"},
+    {"food.price", kFoodPrice, 1, "food.price N"},
+    {"inn.price", kInnPrice, 1, "inn.price N"},
+    {"inn.healing", kInnHealing, 1, "inn.healing N"},
+    {"temple.purse", kTemplePurse, 1, "temple.purse N"},
+    {"temple.restore", kTempleRestore, 1, "temple.restore N"},
+    {"shipwright.prices", kShipwrightRent, 2, "shipwright.prices RENT BUY"},
+    {"store.keys", kStoreKeys, 1, "store.keys PRICE"},
+    {"store.sextant", kStoreSextant, 1, "store.sextant PRICE"},
+    {"seer.fee", kSeerGold, 2, "seer.fee GOLD HP"},
 };
 
 constexpr const char* kWeaponNames[] = {"dagger", "sling", "mace",       "axe",
@@ -96,9 +118,9 @@ struct SetBy {
 class TownReader {
  public:
   explicit TownReader(SourceFault& fault) : fault_(fault) {
-    for (int k = 0; k < 20; ++k) {
-      town_.placeData[static_cast<std::size_t>(56 + 2 * k)] = kNoSpeakerSquare;
-      town_.placeData[static_cast<std::size_t>(57 + 2 * k)] = kNoSpeakerSquare;
+    for (int k = 0; k < kSpeakers; ++k) {
+      town_.placeData[static_cast<std::size_t>(speakerSlot(k))] = kNoSpeakerSquare;
+      town_.placeData[static_cast<std::size_t>(speakerSlot(k) + 1)] = kNoSpeakerSquare;
     }
   }
 
@@ -220,11 +242,11 @@ bool TownReader::entry(const std::string& raw) {
     }
     long k = 0;
     if (name == "remark") {
-      if (!number(word, "remark number", 0, 9, k)) return false;
-      textIndex = 28 + static_cast<int>(k);
+      if (!number(word, "remark number", 0, kFirstDialogueSpeaker - 1, k)) return false;
+      textIndex = speakerText(static_cast<int>(k));
     } else if (name == "dialogue") {
-      if (!number(word, "dialogue number", 10, 19, k)) return false;
-      textIndex = 28 + static_cast<int>(k);
+      if (!number(word, "dialogue number", kFirstDialogueSpeaker, kSpeakers - 1, k)) return false;
+      textIndex = speakerText(static_cast<int>(k));
     } else {
       if (!number(word, "PlaceTexts number", 0, kPlaceTextCount - 1, k)) return false;
       textIndex = static_cast<int>(k);
@@ -285,7 +307,7 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     for (int i = 0; i < 4; ++i) {
       if (!number(values[static_cast<std::size_t>(i)], i < 2 ? "edge column" : "edge row", 0, 99,
                   a) ||
-          !setData(i, a, name)) {
+          !setData(kEdgeWest + i, a, name)) {
         return false;
       }
     }
@@ -333,20 +355,20 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     if (b > 0 && c >= b) {
       return fail("the sell price " + values[2] + " is not below the buy price " + values[1]);
     }
-    const int first = (weapons ? 8 : 26) + 2 * static_cast<int>(kind);
+    const int first = (weapons ? kWeaponsmithSquare : kArmourerSquare) + 2 * static_cast<int>(kind);
     return setData(first, b, name) && setData(first + 1, c, name);
   }
   if (name == "store.square") {
-    return square(name, values, 52);
+    return square(name, values, kStoreSquare);
   }
   if (name == "store.walker") {
     if (!count("store.walker ROW", values, 1) || !number(values[0], "inhabitant row", 1, 15, a))
       return false;
     walkers_.push_back({line_, name, static_cast<int>(a)});
-    return setData(52, -a, name) && setData(53, 0, name);
+    return setData(kStoreSquare, -a, name) && setData(kStoreSquare + 1, 0, name);
   }
   if (name == "speaker") {
-    if (values.empty() || !number(values[0], "speaker", 0, 19, a)) {
+    if (values.empty() || !number(values[0], "speaker", 0, kSpeakers - 1, a)) {
       return values.empty() ? fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'")
                             : false;
     }
@@ -355,7 +377,7 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
     if (values.size() == 3 && values[1] == "walker") {
       if (!number(values[2], "inhabitant row", 0, 15, b)) return false;
       walkers_.push_back({line_, label, static_cast<int>(b)});
-      return setData(56 + 2 * k, -b, label) && setData(57 + 2 * k, 0, label);
+      return setData(speakerSlot(k), -b, label) && setData(speakerSlot(k) + 1, 0, label);
     }
     if (values.size() != 3)
       return fail("'speaker' is written 'speaker K X Y' or 'speaker K walker ROW'");
@@ -365,7 +387,7 @@ bool TownReader::numberEntry(const std::string& name, const std::vector<std::str
           "a speaker standing in column 0 would read as a walker of inhabitant row 0; "
           "write 'speaker K walker 0' for that");
     }
-    return setData(56 + 2 * k, b, label) && setData(57 + 2 * k, c, label);
+    return setData(speakerSlot(k), b, label) && setData(speakerSlot(k) + 1, c, label);
   }
   if (name == "inhabitant") {
     if (!count("inhabitant S X Y GLYPH HITS UNDER", values, 6)) return false;
@@ -466,8 +488,8 @@ bool TownReader::finish() {
                   ", but no inhabitant " + std::to_string(w.row) + " is given");
     }
   }
-  for (int index : {38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 52}) {
-    if (town_.placeTexts[static_cast<std::size_t>(index)] == "*") {
+  for (int index = 0; index < kPlaceTextCount; ++index) {
+    if (isLongText(index) && town_.placeTexts[static_cast<std::size_t>(index)] == "*") {
       line_ = textSetBy_[static_cast<std::size_t>(index)].line;
       return fail("a long text may not be only '*' (the mark that ends a long text)");
     }
@@ -488,8 +510,10 @@ std::string escaped(const std::string& text) {
 
 }  // namespace
 
-bool isLongText(int index) { return (index >= 38 && index <= 47) || index == 52; }
-bool textTakesCommas(int index) { return index >= 28 && index <= 47; }
+bool isLongText(int index) {
+  return (index >= kFirstDialogueText && index <= kLastDialogueText) || index == kSeerAnswers;
+}
+bool textTakesCommas(int index) { return index >= kFirstSpeakerText && index <= kLastDialogueText; }
 
 bool parseTownSource(const std::string& text, TownSource& source, SourceFault& fault) {
   TownReader reader(fault);
@@ -548,29 +572,30 @@ std::string citText(const TownFile& town) {
     }
   };
 
+  // The order in which the game reads the items.
   putLine(out, std::to_string(town.arrivalX));
   putLine(out, std::to_string(town.arrivalY));
-  numbers(0, 3);
-  texts(0, 1);
-  numbers(4, 5);
-  texts(2, 2);
-  numbers(6, 7);
-  texts(3, 5);
-  numbers(8, 41);
-  texts(6, 9);
-  numbers(42, 45);
-  texts(10, 13);
-  numbers(46, 51);
-  texts(14, 27);
-  numbers(52, 95);
-  texts(28, 37);
-  longTexts(38, 47);
+  numbers(kEdgeWest, kEdgeSouth);
+  texts(kChatter1, kChatter2);
+  numbers(kFoodSquare, kFoodSquare + 1);
+  texts(kFoodGreeting, kFoodGreeting);
+  numbers(kFoodPrice, kFoodPrice + 1);
+  texts(kFoodNone, kFoodSold);
+  numbers(kWeaponsmithSquare, kInnBed + 1);
+  texts(kInnOffer, kInnAccepted);
+  numbers(kTempleSquare, kTempleRestore);
+  texts(kTempleGreeting, kTemplePoor);
+  numbers(kShipwrightSquare, kShipwrightFrigate + 1);
+  texts(kShipwrightDone, kStoreOther);
+  numbers(kStoreSquare, speakerSlot(kSpeakers) - 1);
+  texts(kFirstSpeakerText, kFirstDialogueText - 1);
+  longTexts(kFirstDialogueText, kLastDialogueText);
   for (const MonsterSlot& slot : town.inhabitants) {
     for (int c = 0; c < 7; ++c) putLine(out, std::to_string(slot.column(c)));
   }
-  numbers(96, 99);
-  texts(48, 51);
-  longTexts(52, 52);
+  numbers(kSeerSquare, kSeerHits);
+  texts(kSeerGreeting, kSeerWeak);
+  longTexts(kSeerAnswers, kSeerAnswers);
   return out;
 }
 

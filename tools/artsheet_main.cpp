@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Names.h"
 #include "tools/GlyphSource.h"
 #include "tools/TitleSource.h"
 
@@ -29,32 +30,32 @@ constexpr Rgb kEga[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170
 // the dungeon colours for the dungeon pictures, yellow fire.
 int recordColour(int record) {
   switch (record) {
-    case 0:
-    case 2:
-    case 9:
-    case 27:
+    case kTrees:
+    case kBrush:
+    case kCobblestone:
+    case kHurtFlash:
       return 4;
-    case 1:
-    case 4:
-    case 15:
-    case 16:
+    case kDungeonEntrance:
+    case kFountain:
+    case kClosedDoor:
+    case kLockedDoor:
       return 6;
-    case 3:
+    case kGrass:
       return 2;
-    case 5:
+    case kWater:
       return 1;
-    case 29:
+    case kBlank:
       return 0;
-    case 66:
+    case kDungeonWallGlyph:
       return 8;
-    case 67:
+    case kFireGlyph:
       return 14;
     default:
       break;
   }
-  if (record >= 56 && record <= 65) {
+  if (record >= kDungeonGlyphs && record < kDungeonGlyphs + 10) {
     constexpr int dungeon[10] = {15, 15, 6, 8, 15, 8, 15, 8, 15, 15};
-    return dungeon[record - 56];
+    return dungeon[record - kDungeonGlyphs];
   }
   return 15;
 }
@@ -110,7 +111,18 @@ int glyphSheet(const std::string& source, const std::string& out) {
     return 1;
   }
   constexpr int scale = 3, cell = 16 * scale, gap = 6, perRow = 12;
-  constexpr int tiled[] = {0, 2, 3, 5, 9, 23, 56, 59, 61, 66, 67, 1};
+  constexpr int tiled[] = {kTrees,
+                           kBrush,
+                           kGrass,
+                           kWater,
+                           kCobblestone,
+                           kWall,
+                           kDungeonGlyphs + kPlainFountain,
+                           kDungeonGlyphs + kGround,
+                           kDungeonGlyphs + kWater,
+                           kDungeonWallGlyph,
+                           kFireGlyph,
+                           kDungeonEntrance};
   constexpr int tiledCount = sizeof tiled / sizeof tiled[0];
   const int rows = (kGlyphRecords + perRow - 1) / perRow;
   const int sheetW = perRow * (cell + gap) + gap;
@@ -122,7 +134,7 @@ int glyphSheet(const std::string& source, const std::string& out) {
     const int top = gap + (n / perRow) * (cell + gap);
     img.box(left - 1, top - 1, cell + 2, cell + 2, kEga[8]);
     img.box(left, top, cell, cell, kEga[0]);
-    drawGlyphAt(img, table, n, left, top, scale, n == 29 ? 7 : recordColour(n));
+    drawGlyphAt(img, table, n, left, top, scale, n == kBlank ? 7 : recordColour(n));
   }
   // Terrain laid 3 x 3, to see the seams.
   for (int t = 0; t < tiledCount; ++t) {

@@ -13,19 +13,19 @@ namespace vemar::checker {
 
 bool walksOnSurface(int place, int t) {
   switch (t) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
+    case kTrees:
+    case kDungeonEntrance:
+    case kBrush:
+    case kGrass:
+    case kVillageEntrance:
+    case kTownEntrance:
+    case kCastleEntrance:
+    case kCobblestone:
       return true;
     case kFrigate:
       return place == kWorldMap;
     case kWater:
-      return place == 2 || place == kSiegeCastle;
+      return place == kCastleBramoch || place == kSiegeCastle;
     default:
       return false;
   }
@@ -35,17 +35,17 @@ std::string tileWord(int t) {
   switch (t) {
     case kTrees:
       return "trees";
-    case kDungeonGate:
+    case kDungeonEntrance:
       return "a dungeon entrance";
     case kGrass:
       return "grass";
     case kWater:
       return "water";
-    case kVillage:
+    case kVillageEntrance:
       return "a village";
-    case kTown:
+    case kTownEntrance:
       return "a town";
-    case kCastle:
+    case kCastleEntrance:
       return "a castle";
     case kWall:
       return "wall";
@@ -71,7 +71,7 @@ std::string squareText(int x, int y) {
 }
 
 const char* placeName(int place) {
-  if (place >= 1 && place <= 15) return PlaceTable[place].name;
+  if (place >= kFirstTown && place <= kLastDungeon) return PlaceTable[place].name;
   if (place == kSiegeCastle) return "the besieged castle";
   if (place == kSpiritWorld) return "the spirit world";
   return "the world";
@@ -84,13 +84,13 @@ namespace vemar {
 using namespace checker;
 
 const MapBuffer* GameContent::map(int place) const {
-  if (place < -1 || place > 16) return nullptr;
+  if (place < kSiegeCastle || place > kSpiritWorld) return nullptr;
   const auto& m = maps[static_cast<std::size_t>(place + 1)];
   return m ? &*m : nullptr;
 }
 
 const TownFile* GameContent::town(int place) const {
-  if (place < 1 || place > 10) return nullptr;
+  if (!isTownPlace(place)) return nullptr;
   const auto& t = towns[static_cast<std::size_t>(place)];
   return t ? &*t : nullptr;
 }
@@ -112,7 +112,7 @@ GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
     return true;
   };
   const std::string base = folder.empty() ? std::string(".") : folder;
-  for (int place = -1; place <= 16; ++place) {
+  for (int place = kSiegeCastle; place <= kSpiritWorld; ++place) {
     const std::string name = placeFileName(place, ".dat");
     const std::string path = base + "/" + name;
     std::string bytes;
@@ -129,7 +129,7 @@ GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
     std::copy_n(bytes.begin(), kMapBytes, m.begin());
     content.setMap(place, m);
   }
-  for (int place = 1; place <= 10; ++place) {
+  for (int place = kFirstTown; place <= kLastTown; ++place) {
     const std::string path = base + "/" + placeFileName(place, ".cit");
     std::string bytes;
     if (!readAll(path, bytes)) {
@@ -161,11 +161,11 @@ GameContent readGameContent(const std::string& folder, ContentFaults& faults) {
 ContentFaults checkContent(const GameContent& content) {
   ContentFaults faults;
   checkWorldMap(content, faults);
-  for (int place = 1; place <= 10; ++place) {
+  for (int place = kFirstTown; place <= kLastTown; ++place) {
     if (content.map(place) != nullptr && content.town(place) != nullptr)
       checkTown(content, place, faults);
   }
-  for (int place = 11; place <= 15; ++place) {
+  for (int place = kFirstDungeon; place <= kLastDungeon; ++place) {
     if (const MapBuffer* image = content.map(place)) checkDungeon(place, *image, faults);
   }
   checkAltarOfWisdom(content, faults);

@@ -22,22 +22,13 @@ constexpr int kLevelRows = 20;
 constexpr int kLevelBytes = kLevelCols * kLevelRows;
 constexpr int kMostLevels = 10;
 
-// The codes below ground.
-constexpr int kFountain = 0;
-constexpr int kAltar = 1;
-constexpr int kChest = 2;
-constexpr int kGround = 3;
-constexpr int kHealingFountain = 4;
-constexpr int kFoulFountain = 6;
-constexpr int kExit = 7;
-constexpr int kLadderUp = 8;
-constexpr int kLadderDown = 9;
+bool isLetter(int t) { return t >= kLetterA && t <= kLetterZ; }
+char letterOf(int t) { return static_cast<char>('A' + (t - kLetterA)); }
 
-bool isLetter(int t) { return t >= kFirstLetter && t <= kLastLetter; }
-char letterOf(int t) { return static_cast<char>(t + 35); }
-
-// Who may walk where below ground.
-bool walksBelow(int t) { return (t >= 0 && t <= 4) || (t >= 6 && t <= 9); }
+// Who may walk where below ground: everything of codes 0..9 but water.
+bool walksBelow(int t) {
+  return (t >= kPlainFountain && t <= kHealingFountain) || (t >= kFoulFountain && t <= kLadderDown);
+}
 
 int levelCell(const MapBuffer& image, int level, int x, int y) {
   return image[static_cast<std::size_t>((level - 1) * kLevelBytes + y * kLevelCols + x)];
@@ -101,16 +92,16 @@ DungeonReach reachDungeon(const MapBuffer& image, int ax, int ay) {
 // "Kehol, Fire, Mysti, Deceit, and Water", they spell EMETH.
 char dungeonLetter(int place) {
   switch (place) {
-    case 11:
-      return 'E';  // Mysti
-    case 12:
-      return 'E';  // Kehol
-    case 13:
-      return 'M';  // of Fire
-    case 14:
-      return 'T';  // Deceit
-    case 15:
-      return 'H';  // of Water
+    case kDungeonMysti:
+      return 'E';
+    case kDungeonKehol:
+      return 'E';
+    case kDungeonOfFire:
+      return 'M';
+    case kDungeonDeceit:
+      return 'T';
+    case kDungeonOfWater:
+      return 'H';
     default:
       return 0;
   }
@@ -123,7 +114,9 @@ std::string levelTileFault(int t) {
   return "TileCode " + std::to_string(t) + " has no place below ground";
 }
 
-bool allowedBelow(int t) { return (t >= 0 && t <= 9) || t == kWall || t == kBlank || isLetter(t); }
+bool allowedBelow(int t) {
+  return (t >= kPlainFountain && t <= kLadderDown) || t == kWall || t == kBlank || isLetter(t);
+}
 
 // The walls, borders and tiles every level above 10 shares; returns the number of levels in use.
 int checkLevels(int place, const MapBuffer& image, ContentFaults& faults) {
@@ -198,8 +191,9 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
           fault("an altar stands on level " + std::to_string(level) +
                 "; only levels 3, 5, 7 and 9 have an attribute to raise");
         }
-        const bool thing = t == kAltar || t == kChest || t == kFountain || t == kHealingFountain ||
-                           t == kFoulFountain || t == kLadderDown || t == kLadderUp || t == kExit;
+        const bool thing = t == kAltar || t == kChest || t == kPlainFountain ||
+                           t == kHealingFountain || t == kFoulFountain || t == kLadderDown ||
+                           t == kLadderUp || t == kExit;
         if (thing && !here) {
           static const char* names[10] = {"fountain",         "altar",      "chest",         "",
                                           "healing fountain", "",           "foul fountain", "exit",
@@ -207,7 +201,7 @@ void checkDungeon(int place, const MapBuffer& image, ContentFaults& faults) {
           fault("the " + std::string(names[t]) + " cannot be reached from the arrival");
         }
         if (here && t == kChest) ++chests;
-        if (here && t == kFountain) fountainKinds[0] = true;
+        if (here && t == kPlainFountain) fountainKinds[0] = true;
         if (here && t == kHealingFountain) fountainKinds[1] = true;
         if (here && t == kFoulFountain) fountainKinds[2] = true;
         if (t == kWater) ++water;
@@ -283,7 +277,7 @@ void checkSpiritWorld(const MapBuffer& image, ContentFaults& faults) {
 }
 
 void checkAltarOfWisdom(const GameContent& content, ContentFaults& faults) {
-  for (int place = 11; place <= 15; ++place) {
+  for (int place = kFirstDungeon; place <= kLastDungeon; ++place) {
     const MapBuffer* image = content.map(place);
     if (image == nullptr) continue;
     const DungeonStart& start = dungeonStart(place);

@@ -1,7 +1,8 @@
 #pragma once
-// What the content checks share: the surface tiles by what they mean, the
-// game's walking rules, where a fault lies, and a breadth-first search over
-// a 100 x 100 place. Only the checker's own files include this.
+// What the content checks share: the game's walking rules, the words for
+// tiles, where a fault lies, and a breadth-first search over a 100 x 100
+// place. Only the checker's own files include this. The tiles and places
+// have their names in core/Names.h.
 
 #include <cstddef>
 #include <deque>
@@ -12,26 +13,10 @@
 
 namespace vemar::checker {
 
-// ---------------------------------------------------------------------------
-// Tiles by what they mean.
-
 constexpr int kSide = 100;  // towns, castles and the world: 100 x 100
 
-constexpr int kTrees = 0;
-constexpr int kDungeonGate = 1;
-constexpr int kGrass = 3;
-constexpr int kWater = 5;  // fire in castle 2 and the besieged castle
-constexpr int kVillage = 6;
-constexpr int kTown = 7;
-constexpr int kCastle = 8;
-constexpr int kCobblestone = 9;
-constexpr int kClosedDoor = 15;
-constexpr int kLockedDoor = 16;
-constexpr int kWall = 23;
-constexpr int kFrigate = 28;
-constexpr int kBlank = 29;
-constexpr int kFirstLetter = 30;  // "A"
-constexpr int kLastLetter = 55;   // "Z"
+// ---------------------------------------------------------------------------
+// Tiles by what they mean.
 
 // Who may walk where, as the stepping command decides it.
 bool walksOnSurface(int place, int t);

@@ -30,9 +30,10 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
     for (int x = 0; x < kSide; ++x) {
       const int t = cell(siege, x, y);
       if (t == kWater) ++fire;
-      const bool wizardsSquare = x == SiegeRoster[16].x && y == SiegeRoster[16].y;
+      const bool wizardsSquare = x == SiegeRoster[kWizardSlot].x && y == SiegeRoster[kWizardSlot].y;
       if (wizardsSquare) continue;
-      if ((t >= 10 && t <= 14) || (t >= 17 && t <= 22) || (t >= 24 && t <= 28) || t > kLastLetter) {
+      if ((t >= kAdventurer && t <= kOrc) || (t >= kSkeleton && t <= kBalron) ||
+          (t >= kLady && t <= kFrigate) || t > kLetterZ) {
         fault(x, y,
               "TileCode " + std::to_string(t) +
                   " is drawn into the map; the garrison comes from the game");
@@ -43,7 +44,7 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   // The Wizard never moves and the place loader writes only the roaming
   // garrison into the map: his figure is drawn into the map where he stands,
   // on the cobblestone his row remembers.
-  const MonsterSlot& theWizard = SiegeRoster[16];
+  const MonsterSlot& theWizard = SiegeRoster[kWizardSlot];
   if (cell(siege, theWizard.x, theWizard.y) != theWizard.glyph) {
     fault(theWizard.x, theWizard.y,
           "the Wizard stands here, but the map shows " +
@@ -53,14 +54,15 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
     const MonsterSlot& m = SiegeRoster[slot];
     if (cell(siege, m.x, m.y) != kCobblestone) {
       fault(m.x, m.y,
-            std::string(slot == 16 ? "the Wizard"
-                                   : "a besieger (garrison row " + std::to_string(slot) + ")") +
+            std::string(slot == kWizardSlot
+                            ? "the Wizard"
+                            : "a besieger (garrison row " + std::to_string(slot) + ")") +
                 " stands here, but the square is " + tileWord(cell(siege, m.x, m.y)) +
                 ", not cobblestone");
     }
   }
   // The Wizard is struck from the row above him.
-  const MonsterSlot& wizard = SiegeRoster[16];
+  const MonsterSlot& wizard = SiegeRoster[kWizardSlot];
   std::vector<Square> doorstep;
   for (int x = wizard.x - 1; x <= wizard.x + 1; ++x) {
     if (walksOnSurface(kSiegeCastle, cell(siege, x, wizard.y - 1)))
@@ -80,8 +82,8 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
       return isEdge(x, y) ? Step::Leaves : Step::Open;
     };
   };
-  const TownFile* bramoch = content.town(2);
-  const MapBuffer* castle = content.map(2);
+  const TownFile* bramoch = content.town(kCastleBramoch);
+  const MapBuffer* castle = content.map(kCastleBramoch);
   if (bramoch == nullptr || castle == nullptr) {
     faults.push_back(
         atPlace(kSiegeCastle) +
@@ -108,7 +110,7 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
   Marks toWizard(kSide * kSide, 0);
   spread(toWizard, doorstep, walk(true));
   ContentFaults ignored;  // Bramoch's own faults are its own check's
-  TownCheck bramochCheck(2, *castle, *bramoch, ignored);
+  TownCheck bramochCheck(kCastleBramoch, *castle, *bramoch, ignored);
   bramochCheck.run();
   if (!bramochCheck.ran()) return;
   int stranded = 0;
@@ -135,7 +137,7 @@ void checkSiegeCastle(const GameContent& content, ContentFaults& faults) {
 
 void checkTeachings(const GameContent& content, ContentFaults& faults) {
   std::string all;
-  for (int place = 1; place <= 10; ++place) {
+  for (int place = kFirstTown; place <= kLastTown; ++place) {
     const TownFile* t = content.town(place);
     if (t == nullptr) return;  // the missing file is reported already
     for (const std::string& s : t->placeTexts) {

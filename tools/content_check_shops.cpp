@@ -10,29 +10,54 @@ namespace {
 
 const ServiceSquare& shipwrightService() { return services()[6]; }
 
+// The buying prices of a smithy's items 1..items.
+std::vector<int> buyPrices(int square, int items) {
+  std::vector<int> slots;
+  for (int n = 1; n <= items; ++n) slots.push_back(square + 2 * n);
+  return slots;
+}
+
 }  // namespace
 
 const std::vector<ServiceSquare>& services() {
   static const std::vector<ServiceSquare> list = {
-      {"the food counter", 4, {2, 3, 4, 5}, {"greeting", "none", "poor", "sold"}, {6}},
-      {"the weaponsmith", 8, {}, {}, {10, 12, 14, 16, 18, 20, 22, 24}},
-      {"the armourer", 26, {}, {}, {28, 30, 32, 34}},
-      {"the inn", 36, {6, 7, 8, 9}, {"offer", "declined", "poor", "accepted"}, {38, 39, 40, 41}},
-      {"the temple", 42, {10, 11, 12, 13}, {"greeting", "accepted", "none", "poor"}, {44, 45}},
+      {"the food counter",
+       kFoodSquare,
+       {kFoodGreeting, kFoodNone, kFoodPoor, kFoodSold},
+       {"greeting", "none", "poor", "sold"},
+       {kFoodPrice}},
+      {"the weaponsmith", kWeaponsmithSquare, {}, {}, buyPrices(kWeaponsmithSquare, 8)},
+      {"the armourer", kArmourerSquare, {}, {}, buyPrices(kArmourerSquare, 4)},
+      {"the inn",
+       kInnSquare,
+       {kInnOffer, kInnDeclined, kInnPoor, kInnAccepted},
+       {"offer", "declined", "poor", "accepted"},
+       {kInnPrice, kInnHealing, kInnBed, kInnBed + 1}},
+      {"the temple",
+       kTempleSquare,
+       {kTempleGreeting, kTempleAccepted, kTempleNone, kTemplePoor},
+       {"greeting", "accepted", "none", "poor"},
+       {kTemplePurse, kTempleRestore}},
       {"the seer",
-       96,
-       {48, 49, 50, 51, 52},
+       kSeerSquare,
+       {kSeerGreeting, kSeerDeclined, kSeerPoor, kSeerWeak, kSeerAnswers},
        {"greeting", "declined", "poor", "weak", "answers"},
-       {98, 99}},
+       {kSeerGold, kSeerHits}},
       {"the shipwright",
-       46,
-       {14, 15, 18, 19},
+       kShipwrightSquare,
+       {kShipwrightDone, kShipwrightPoor, kShipwrightOther, kShipwrightGreeting},
        {"done", "poor", "other", "greeting"},
-       {48, 49, 50, 51}},
-      {"the general store", 52, {20, 21, 23, 27}, {"greeting", "sold", "poor", "other"}, {54, 55}},
+       {kShipwrightRent, kShipwrightBuy, kShipwrightFrigate, kShipwrightFrigate + 1}},
+      {"the general store",
+       kStoreSquare,
+       {kStoreGreeting, kStoreSold, kStorePoor, kStoreOther},
+       {"greeting", "sold", "poor", "other"},
+       {kStoreKeys, kStoreSextant}},
   };
   return list;
 }
+
+const ServiceSquare& generalStoreService() { return services()[7]; }
 
 bool keepsService(const TownFile& t, const ServiceSquare& s) {
   for (const int i : s.texts) {
@@ -49,7 +74,7 @@ bool hasShipwright(const TownFile& t) { return keepsService(t, shipwrightService
 void TownCheck::checkServices() {
   for (const ServiceSquare& s : services()) {
     const int x = pd(s.xEntry), y = pd(s.xEntry + 1);
-    const bool walker = s.xEntry == 52 && x < 0;
+    const bool walker = s.xEntry == kStoreSquare && x < 0;
     const std::string name = s.name;
     if (!keepsService(town_, s)) {
       if (walker ? walkerAddressable(-x) : addressable(x, y)) {
@@ -82,11 +107,11 @@ void TownCheck::checkServices() {
               std::to_string(s.texts[i]) + ") is empty");
       }
     }
-    if (s.xEntry == 4 && pd(6) < 1)
-      fault(name + " sells food at " + std::to_string(pd(6)) +
+    if (s.xEntry == kFoodSquare && pd(kFoodPrice) < 1)
+      fault(name + " sells food at " + std::to_string(pd(kFoodPrice)) +
             " gold; the price must be 1 or more");
-    if (s.xEntry == 8 || s.xEntry == 26) {
-      const bool smith = s.xEntry == 8;
+    if (s.xEntry == kWeaponsmithSquare || s.xEntry == kArmourerSquare) {
+      const bool smith = s.xEntry == kWeaponsmithSquare;
       const int items = smith ? 8 : 4;
       int traded = 0;
       for (int n = 1; n <= items; ++n) {
@@ -104,42 +129,45 @@ void TownCheck::checkServices() {
       }
       if (traded == 0) fault(name + " keeps shop but trades nothing (every buy price is 0)");
     }
-    if (s.xEntry == 36) {
-      if (pd(38) < 0) fault(name + " asks " + std::to_string(pd(38)) + " gold for a night");
-      if (pd(39) < 1)
+    if (s.xEntry == kInnSquare) {
+      if (pd(kInnPrice) < 0)
+        fault(name + " asks " + std::to_string(pd(kInnPrice)) + " gold for a night");
+      if (pd(kInnHealing) < 1)
         fault(name +
               "'s night heals 0..(PlaceData 39 - 1) hit points; PlaceData 39 must be 1 or more");
-      const int bx = pd(40), by = pd(41);
+      const int bx = pd(kInnBed), by = pd(kInnBed + 1);
       if (!canStand(bx, by))
         fault(bx, by,
               "the inn's bed is not a square the adventurer can stand on and walk away from");
     }
-    if (s.xEntry == 42) {
-      if (pd(44) < 1)
+    if (s.xEntry == kTempleSquare) {
+      if (pd(kTemplePurse) < 1)
         fault(name + " must ask the purse to hold at least the offering (PlaceData 44 is " +
-              std::to_string(pd(44)) + ")");
-      if (pd(45) < 1)
-        fault(name + " restores " + std::to_string(pd(45)) +
+              std::to_string(pd(kTemplePurse)) + ")");
+      if (pd(kTempleRestore) < 1)
+        fault(name + " restores " + std::to_string(pd(kTempleRestore)) +
               " hit points per gold piece; it must be 1 or more");
     }
-    if (s.xEntry == 46) {
-      if (pd(48) < 1 || pd(49) < 1)
-        fault(name + "'s prices must be 1 or more (rent " + std::to_string(pd(48)) + ", buy " +
-              std::to_string(pd(49)) + ")");
-      if (pd(48) > pd(49)) fault(name + " rents a frigate for more than he sells one");
+    if (s.xEntry == kShipwrightSquare) {
+      if (pd(kShipwrightRent) < 1 || pd(kShipwrightBuy) < 1)
+        fault(name + "'s prices must be 1 or more (rent " + std::to_string(pd(kShipwrightRent)) +
+              ", buy " + std::to_string(pd(kShipwrightBuy)) + ")");
+      if (pd(kShipwrightRent) > pd(kShipwrightBuy))
+        fault(name + " rents a frigate for more than he sells one");
     }
-    if (s.xEntry == 52) {
-      if (pd(54) < 0 || pd(55) < 0) fault(name + "'s prices may not be below 0");
-      if (pd(54) == 0 && pd(55) == 0) fault(name + " sells neither keys nor a sextant");
+    if (s.xEntry == kStoreSquare) {
+      if (pd(kStoreKeys) < 0 || pd(kStoreSextant) < 0) fault(name + "'s prices may not be below 0");
+      if (pd(kStoreKeys) == 0 && pd(kStoreSextant) == 0)
+        fault(name + " sells neither keys nor a sextant");
     }
-    if (s.xEntry == 96) {
-      if (pd(98) < 0 || pd(99) < 0) fault(name + "'s fee may not be below 0");
-      const std::string& answers = pt(52);
+    if (s.xEntry == kSeerSquare) {
+      if (pd(kSeerGold) < 0 || pd(kSeerHits) < 0) fault(name + "'s fee may not be below 0");
+      const std::string& answers = pt(kSeerAnswers);
       if (!answers.empty() && answers.back() != '|')
         fault(name + "'s answers (PlaceTexts 52) must close every entry with \"|\"");
     }
   }
-  if (place_ == 9 && !addressable(kHealerSquare.x, kHealerSquare.y)) {
+  if (place_ == kVillageCoel && !addressable(kHealerSquare.x, kHealerSquare.y)) {
     fault(kHealerSquare.x, kHealerSquare.y,
           "the healer of Coel cannot be addressed: no square beside it can be reached");
   }

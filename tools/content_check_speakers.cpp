@@ -10,9 +10,9 @@
 namespace vemar::checker {
 
 void TownCheck::checkKeywordText(int k) {
-  const std::string& t = pt(28 + k);
+  const std::string& t = pt(speakerText(k));
   const std::string who = "speaker " + std::to_string(k) + "'s keyword text (PlaceTexts " +
-                          std::to_string(28 + k) + ")";
+                          std::to_string(speakerText(k)) + ")";
   const std::size_t bar = t.find('|');
   if (bar == std::string::npos) {
     fault(who + " has no entries: each is \"|\", a keyword in capitals and its answer");
@@ -33,9 +33,9 @@ void TownCheck::checkKeywordText(int k) {
 }
 
 void TownCheck::checkSpeakers() {
-  for (int k = 0; k < 20; ++k) {
-    const int e = pd(56 + 2 * k), f = pd(57 + 2 * k);
-    const bool used = !pt(28 + k).empty();
+  for (int k = 0; k < kSpeakers; ++k) {
+    const int e = pd(speakerSlot(k)), f = pd(speakerSlot(k) + 1);
+    const bool used = !pt(speakerText(k)).empty();
     const std::string who = "speaker " + std::to_string(k);
     if (e > 0) {
       if (used) {
@@ -51,7 +51,7 @@ void TownCheck::checkSpeakers() {
         if (!addressable(e, f))
           fault(e, f,
                 who + " cannot be addressed: no square beside it can be reached from the arrival");
-        if (place_ == 1 && cell(map_, e, f) >= 14 && cell(map_, e, f) <= 22) {
+        if (place_ == kCastleVemar && cell(map_, e, f) >= kOrc && cell(map_, e, f) <= kBalron) {
           fault(e, f,
                 who + " stands on TileCode " + std::to_string(cell(map_, e, f)) +
                     ", which Vemar answers with \"- NO ONE THERE -\" after the words");
@@ -74,11 +74,11 @@ void TownCheck::checkSpeakers() {
               ", who would answer with an empty line instead of chatting");
       }
     }
-    if (used && k < 10 && pt(28 + k).find('|') != std::string::npos) {
-      fault(who + "'s remark (PlaceTexts " + std::to_string(28 + k) +
+    if (used && k < kFirstDialogueSpeaker && pt(speakerText(k)).find('|') != std::string::npos) {
+      fault(who + "'s remark (PlaceTexts " + std::to_string(speakerText(k)) +
             ") holds a \"|\", which would be printed");
     }
-    if (used && k >= 10) checkKeywordText(k);
+    if (used && k >= kFirstDialogueSpeaker) checkKeywordText(k);
   }
 }
 
@@ -93,11 +93,11 @@ void TownCheck::checkSquareSharing() {
     if (!keepsService(town_, s) || x < 0) continue;
     claims.push_back({s.name, x, y});
   }
-  if (place_ == 9) claims.push_back({"the healer", kHealerSquare.x, kHealerSquare.y});
-  for (int k = 0; k < 20; ++k) {
-    const int e = pd(56 + 2 * k);
-    if (e > 0 && !pt(28 + k).empty())
-      claims.push_back({"speaker " + std::to_string(k), e, pd(57 + 2 * k)});
+  if (place_ == kVillageCoel) claims.push_back({"the healer", kHealerSquare.x, kHealerSquare.y});
+  for (int k = 0; k < kSpeakers; ++k) {
+    const int e = pd(speakerSlot(k));
+    if (e > 0 && !pt(speakerText(k)).empty())
+      claims.push_back({"speaker " + std::to_string(k), e, pd(speakerSlot(k) + 1)});
   }
   for (std::size_t i = 0; i < claims.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {

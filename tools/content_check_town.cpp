@@ -18,7 +18,7 @@ const MonsterSlot& inhabitant(const TownFile& t, int row) {
 
 bool TownCheck::checkFrame() {
   bool ok = true;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = kEdgeWest; i <= kEdgeSouth; ++i) {
     if (pd(i) < 0 || pd(i) > 99) {
       fault("edge " + std::to_string(i) + " (PlaceData " + std::to_string(i) + ") is " +
             std::to_string(pd(i)) + ", outside the map's 0..99: that way never leads out");
@@ -38,7 +38,7 @@ bool TownCheck::checkFrame() {
           "the adventurer arrives on " + tileWord(cell(map_, ax, ay)) + ", where no one can stand");
     ok = false;
   }
-  if (pt(0).empty() || pt(1).empty())
+  if (pt(kChatter1).empty() || pt(kChatter2).empty())
     fault("the idle chatter (PlaceTexts 0 and 1) must both be written");
   return ok;
 }
@@ -83,8 +83,9 @@ void TownCheck::checkInhabitants() {
     // himself (the game draws him there on arrival either way).
     const int drawn = cell(map_, m.x, m.y);
     if (drawn == m.glyph && drawn != m.underTile) {
-      const bool ground =
-          m.glyph == 21 ? m.underTile == kWater : (m.underTile < 4 || m.underTile == kCobblestone);
+      const bool ground = m.glyph == kSeamonster
+                              ? m.underTile == kWater
+                              : (m.underTile <= kGrass || m.underTile == kCobblestone);
       if (!ground) {
         fault(m.x, m.y,
               who + " remembers TileCode " + std::to_string(m.underTile) +
@@ -104,10 +105,10 @@ void TownCheck::checkInhabitants() {
               who + " and townsperson " + std::to_string(o) + " stand on the same square");
       }
     }
-    if (place_ == 1 && m.glyph >= 14 && m.glyph <= 22) {
+    if (place_ == kCastleVemar && m.glyph >= kOrc && m.glyph <= kBalron) {
       // In Vemar such figures are met with "- NO ONE THERE -" after whatever they say.
-      for (int k = 0; k < 20; ++k) {
-        if (pd(56 + 2 * k) <= 0 && -pd(56 + 2 * k) == s && !pt(28 + k).empty()) {
+      for (int k = 0; k < kSpeakers; ++k) {
+        if (pd(speakerSlot(k)) <= 0 && -pd(speakerSlot(k)) == s && !pt(speakerText(k)).empty()) {
           fault(m.x, m.y,
                 who + " speaks as speaker " + std::to_string(k) + " but is drawn as TileCode " +
                     std::to_string(m.glyph) + ", which Vemar answers with \"- NO ONE THERE -\"");
@@ -123,10 +124,10 @@ bool TownCheck::walkerAddressable(int row) const {
   const MonsterSlot& m = inhabitant(town_, row);
   if (!m.used() || !inside(m.x, m.y)) return false;
   Marks roam(kSide * kSide, 0);
-  const bool swims = m.glyph == 21;
+  const bool swims = m.glyph == kSeamonster;
   spread(roam, {{m.x, m.y}}, [&](int x, int y) {
     const int t = cell(map_, x, y);
-    const bool may = swims ? t == kWater : (t < 4 || t == kCobblestone);
+    const bool may = swims ? t == kWater : (t <= kGrass || t == kCobblestone);
     return may ? Step::Open : Step::Blocked;
   });
   for (int y = 0; y < kSide; ++y) {
@@ -140,13 +141,14 @@ bool TownCheck::walkerAddressable(int row) const {
 void TownCheck::checkPlaceRules() {
   auto fixedSpeakerAt = [&](int x, int y, int from, int to) {
     for (int k = from; k <= to; ++k) {
-      if (pd(56 + 2 * k) == x && pd(57 + 2 * k) == y && !pt(28 + k).empty()) return k;
+      if (pd(speakerSlot(k)) == x && pd(speakerSlot(k) + 1) == y && !pt(speakerText(k)).empty())
+        return k;
     }
     return -1;
   };
   switch (place_) {
-    case 1:
-      if (fixedSpeakerAt(50, 11, 10, 19) < 0)
+    case kCastleVemar:
+      if (fixedSpeakerAt(50, 11, kFirstDialogueSpeaker, kSpeakers - 1) < 0)
         fault(50, 11, "the king of Vemar must stand here with a keyword text (a speaker 10..19)");
       if (!inhabitant(town_, 7).used()) {
         fault("the castle cook (townsperson 7) is missing");
@@ -155,11 +157,11 @@ void TownCheck::checkPlaceRules() {
               "the castle cook (townsperson 7) cannot be spoken to");
       }
       break;
-    case 2: {
+    case kCastleBramoch: {
       for (const Square& r : {Square{63, 35}, Square{75, 35}}) {
         if (!addressable(r.x, r.y)) fault(r.x, r.y, "the royal square cannot be addressed");
       }
-      const std::string& t = pt(41);
+      const std::string& t = pt(speakerText(13));
       // Arriving here, the king's text keeps its first 8 characters, hears the
       // adventurer's name and "I have been expecting thee.|", and then its
       // last 278 characters, which must begin with an entry.
@@ -183,8 +185,8 @@ void TownCheck::checkPlaceRules() {
       }
       break;
     }
-    case 3: {
-      const std::string& strong = pt(38);
+    case kTownRiverBend: {
+      const std::string& strong = pt(speakerText(10));
       if (strong.empty()) {
         fault(
             "speaker 10 (PlaceTexts 38), who tells of STRONG and STRONGER to the wise, has no "
@@ -194,9 +196,9 @@ void TownCheck::checkPlaceRules() {
             "speaker 10's greeting (PlaceTexts 38) must be 48 characters before its first \"|\" "
             "(the wise hear a clue spliced after 49)");
       }
-      if (pd(56 + 34) != 22 || pd(57 + 34) != 78)
+      if (pd(speakerSlot(17)) != 22 || pd(speakerSlot(17) + 1) != 78)
         fault(22, 78, "speaker 17 must stand here to reveal the dispelling clue");
-      const std::string& clue = pt(45);
+      const std::string& clue = pt(speakerText(17));
       if (clue.empty()) {
         fault("speaker 17 (PlaceTexts 45), who reveals the dispelling clue, has no text");
       } else if (clue.find('|') != 46) {
@@ -206,21 +208,21 @@ void TownCheck::checkPlaceRules() {
       }
       break;
     }
-    case 4:
+    case kTownEmara:
       if (!canStand(18, 84))
         fault(18, 84, "the book of TREOWTH is read standing here, but no one can stand here");
       break;
-    case 6:
+    case kTownLost:
       if (!inhabitant(town_, 13).used()) {
         fault("townsperson 13, who sets the dispelling clue going, is missing");
       } else if (!walkerAddressable(13)) {
         fault(inhabitant(town_, 13).x, inhabitant(town_, 13).y,
               "townsperson 13 cannot be spoken to");
       }
-      if (!keepsService(town_, services()[7]))
+      if (!keepsService(town_, generalStoreService()))
         fault("Lost must keep the general store (keys and the sextant)");
       break;
-    case 8:
+    case kVillageLudden:
       for (int s = 0; s < kRoamingSlots; ++s) {
         const MonsterSlot& m = inhabitant(town_, s);
         if (m.used() && m.y == 16 && m.x >= 22 && m.x <= 35) {
@@ -233,13 +235,13 @@ void TownCheck::checkPlaceRules() {
         fault(town_.arrivalX, town_.arrivalY, "the adventurer arrives where his name is written");
       }
       break;
-    case 9:
+    case kVillageCoel:
       if (!addressable(9, 51)) fault(9, 51, "the informant cannot be addressed");
       if (!inhabitant(town_, 3).used())
         fault("townsperson 3, whom the informant points out, is missing");
       break;
-    case 10:
-      if (pt(38).empty()) fault("the alien speaker 10 (PlaceTexts 38) has no text");
+    case kVillageDoeShameh:
+      if (pt(speakerText(10)).empty()) fault("the alien speaker 10 (PlaceTexts 38) has no text");
       break;
     default:
       break;
@@ -247,10 +249,10 @@ void TownCheck::checkPlaceRules() {
 }
 
 void TownCheck::run() {
-  if (place_ == 8) {
+  if (place_ == kVillageLudden) {
     // The adventurer's name is written into row 16 as letters, which no one
     // walks through.
-    for (int x = 22; x <= 35; ++x) map_[static_cast<std::size_t>(index100(x, 16))] = kFirstLetter;
+    for (int x = 22; x <= 35; ++x) map_[static_cast<std::size_t>(index100(x, 16))] = kLetterA;
   }
   checkInhabitants();
   // Townsfolk walk away from where they are drawn: their squares count as

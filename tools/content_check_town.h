@@ -17,7 +17,8 @@ inline bool walksInTown(int place, int t) {
 
 // The figures that answer "T" in a town.
 inline bool isFigure(int t) {
-  return (t >= 10 && t <= 14) || (t >= 17 && t <= 22) || t == 24 || t == 25;
+  return (t >= kAdventurer && t <= kOrc) || (t >= kSkeleton && t <= kBalron) || t == kLady ||
+         t == kGuard;
 }
 
 // ---------------------------------------------------------------------------
@@ -40,6 +41,7 @@ const std::vector<ServiceSquare>& services();
 bool keepsService(const TownFile& t, const ServiceSquare& s);
 
 bool hasShipwright(const TownFile& t);
+const ServiceSquare& generalStoreService();
 
 constexpr Square kHealerSquare{62, 77};  // the healer of Coel, fixed in the game
 
@@ -63,7 +65,9 @@ class TownCheck {
  private:
   int pd(int i) const { return town_.placeData[static_cast<std::size_t>(i)]; }
   const std::string& pt(int i) const { return town_.placeTexts[static_cast<std::size_t>(i)]; }
-  bool isEdge(int x, int y) const { return x == pd(0) || x == pd(1) || y == pd(2) || y == pd(3); }
+  bool isEdge(int x, int y) const {
+    return x == pd(kEdgeWest) || x == pd(kEdgeEast) || y == pd(kEdgeNorth) || y == pd(kEdgeSouth);
+  }
   bool canStand(int x, int y) const { return marked(standable_, x, y); }
   // The adventurer addresses a square from one beside it (the direction
   // prompt moves one square and never wraps).

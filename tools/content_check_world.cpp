@@ -21,13 +21,11 @@ constexpr Square kAnastasisSquare{19, 42};
 constexpr Square kYashabSquare{19, 40};
 constexpr Square kMavethSquare{18, 38};
 constexpr Square kPassage{82, 61};
-constexpr int kWaterDungeon = 15;
-
 int entranceTile(int place) {
-  if (place <= 2) return kCastle;
-  if (place <= 7) return kTown;
-  if (place <= 10) return kVillage;
-  return kDungeonGate;
+  if (place <= kCastleBramoch) return kCastleEntrance;
+  if (place <= kTownBarrenSheol) return kTownEntrance;
+  if (place <= kVillageDoeShameh) return kVillageEntrance;
+  return kDungeonEntrance;
 }
 
 struct WorldReach {
@@ -57,11 +55,11 @@ WorldReach reachWorld(const GameContent& content, MapBuffer world, bool passageO
     }
     if (!sail) continue;
     std::vector<Square> launches;
-    for (int p = 1; p <= 10; ++p) {
+    for (int p = kFirstTown; p <= kLastTown; ++p) {
       const TownFile* t = content.town(p);
       if (t == nullptr || !hasShipwright(*t)) continue;
       if (!marked(r.foot, PlaceTable[p].x, PlaceTable[p].y)) continue;
-      const int fx = t->placeData[50], fy = t->placeData[51];
+      const int fx = t->placeData[kShipwrightFrigate], fy = t->placeData[kShipwrightFrigate + 1];
       if (!inside(fx, fy) || cell(world, fx, fy) != kWater || marked(sea, fx, fy)) continue;
       if (!besideMarked(r.foot, fx, fy)) continue;
       launches.push_back({fx, fy});
@@ -101,7 +99,7 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
   };
 
   // The entrances, and nothing that looks like one elsewhere.
-  for (int p = 1; p <= 15; ++p) {
+  for (int p = kFirstTown; p <= kLastDungeon; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y, t = cell(world, x, y);
     if (t != entranceTile(p)) {
       fault(x, y,
@@ -112,12 +110,13 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
   for (int y = 0; y < kSide; ++y) {
     for (int x = 0; x < kSide; ++x) {
       const int t = cell(world, x, y);
-      const bool gate = t == kDungeonGate || t == kVillage || t == kTown || t == kCastle;
+      const bool gate = t == kDungeonEntrance || t == kVillageEntrance || t == kTownEntrance ||
+                        t == kCastleEntrance;
       bool listed = false;
-      for (int p = 1; p <= 15; ++p)
+      for (int p = kFirstTown; p <= kLastDungeon; ++p)
         listed = listed || (PlaceTable[p].x == x && PlaceTable[p].y == y);
       if (gate && !listed) fault(x, y, tileWord(t) + " stands where no place has its entrance");
-      if ((t >= 10 && t <= 22) || (t >= 24 && t <= 28) || t > kLastLetter) {
+      if ((t >= kAdventurer && t <= kBalron) || (t >= kLady && t <= kFrigate) || t > kLetterZ) {
         fault(x, y,
               "TileCode " + std::to_string(t) +
                   " is drawn into the world map (figures and the frigate come from the game)");
@@ -143,7 +142,7 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
                 tileWord(cell(world, f.s.x, f.s.y)));
     }
   }
-  for (const int p : {9, 5, 2}) {
+  for (const int p : {kVillageCoel, kTownYew, kCastleBramoch}) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y;
     int trees = 0;
     for (int dy = -1; dy <= 1; ++dy) {
@@ -185,9 +184,9 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
   const WorldReach closed = reachWorld(content, world, false, true);
   const WorldReach opened = reachWorld(content, world, true, true);
   const WorldReach walking = reachWorld(content, world, false, false);
-  for (int p = 1; p <= 15; ++p) {
+  for (int p = kFirstTown; p <= kLastDungeon; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y;
-    if (p == kWaterDungeon) {
+    if (p == kDungeonOfWater) {
       if (marked(closed.foot, x, y))
         fault(x, y, "the dungeon of Water can be reached without BADAL opening (82, 61)");
       if (!marked(opened.foot, x, y))
@@ -203,7 +202,7 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
           "the square where YASHAB is cast cannot be reached from the start");
   }
   bool seaOnly = false;
-  for (int p = 1; p <= 15; ++p) {
+  for (int p = kFirstTown; p <= kLastDungeon; ++p) {
     const int x = PlaceTable[p].x, y = PlaceTable[p].y;
     seaOnly = seaOnly || (!marked(walking.foot, x, y) && marked(closed.foot, x, y));
   }
@@ -212,10 +211,10 @@ void checkWorldMap(const GameContent& content, ContentFaults& faults) {
                      "no place lies beyond the sea: the frigate is never needed");
 
   // The shipwrights' frigates lie on water that can be walked to.
-  for (int p = 1; p <= 10; ++p) {
+  for (int p = kFirstTown; p <= kLastTown; ++p) {
     const TownFile* t = content.town(p);
     if (t == nullptr || !hasShipwright(*t)) continue;
-    const int fx = t->placeData[50], fy = t->placeData[51];
+    const int fx = t->placeData[kShipwrightFrigate], fy = t->placeData[kShipwrightFrigate + 1];
     const std::string who = std::string("the frigate of ") + PlaceTable[p].name + "'s shipwright";
     if (!inside(fx, fy)) {
       faults.push_back(atPlace(kWorldMap) + who + " lies at " + squareText(fx, fy) +

@@ -53,7 +53,7 @@ struct Smithy {
   const char* emptyHandedField;
 };
 
-const Smithy kWeaponsmith{8,
+const Smithy kWeaponsmith{kWeaponsmithSquare,
                           8,
                           weaponCount,
                           readiedWeapon,
@@ -63,16 +63,10 @@ const Smithy kWeaponsmith{8,
                           "I do not carry such a weapon.",
                           "You do not own that weapon.",
                           "HANDS"};
-const Smithy kArmourer{26,
-                       4,
-                       armourCount,
-                       wornArmour,
-                       "ARMOUR - BUY - SELL",
-                       false,
-                       "- NO SUCH ARMOUR -",
-                       "I do not carry such armour.",
-                       "You do not own that.",
-                       "SKIN"};
+const Smithy kArmourer{
+    kArmourerSquare,        4,     armourCount,          wornArmour,
+    "ARMOUR - BUY - SELL",  false, "- NO SUCH ARMOUR -", "I do not carry such armour.",
+    "You do not own that.", "SKIN"};
 
 const std::string& itemName(const Game& g, const Smithy& s, int n) {
   return s.countStat == weaponCount ? g.weaponNames[static_cast<std::size_t>(n)]
@@ -159,18 +153,18 @@ void smithy(Game& g, const Smithy& s) {
 
 void foodCounter(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 2));
+  con.print(text(g, kFoodGreeting));
   const long n = con.inputNumber("YOU BUY -- ");
   if (n < 1) {
-    con.print(text(g, 3));
+    con.print(text(g, kFoodNone));
   } else if (g.stat(food) + n > 9999) {
     con.print("You can not carry so much.");
-  } else if (g.stat(gold) < n * data(g, 6)) {
-    con.print(text(g, 4));
+  } else if (g.stat(gold) < n * data(g, kFoodPrice)) {
+    con.print(text(g, kFoodPoor));
   } else {
-    con.print(text(g, 5));
+    con.print(text(g, kFoodSold));
     g.stat(food) = static_cast<std::int16_t>(g.stat(food) + n);
-    addGold(g, -n * data(g, 6));
+    addGold(g, -n * data(g, kFoodPrice));
     refreshGold(g);
   }
 }
@@ -180,23 +174,23 @@ void armourer(Game& g) { smithy(g, kArmourer); }
 
 void inn(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 6));
+  con.print(text(g, kInnOffer));
   con.print("Yes or No.");
   if (readChoice(g) != "Y") {
-    con.print(text(g, 7));
+    con.print(text(g, kInnDeclined));
     return;
   }
-  if (g.stat(gold) - data(g, 38) < 0) {
-    con.print(text(g, 8));
+  if (g.stat(gold) - data(g, kInnPrice) < 0) {
+    con.print(text(g, kInnPoor));
     return;
   }
-  con.print(text(g, 9));
-  addGold(g, -data(g, 38));
+  con.print(text(g, kInnAccepted));
+  addGold(g, -data(g, kInnPrice));
   refreshGold(g);
   con.sleepSeconds(1);
-  g.stat(posX) = static_cast<std::int16_t>(data(g, 40));
-  g.stat(posY) = static_cast<std::int16_t>(data(g, 41));
-  const long healed = g.stat(hitPoints) + g.random(static_cast<int>(data(g, 39)));
+  g.stat(posX) = static_cast<std::int16_t>(data(g, kInnBed));
+  g.stat(posY) = static_cast<std::int16_t>(data(g, kInnBed + 1));
+  const long healed = g.stat(hitPoints) + g.random(static_cast<int>(data(g, kInnHealing)));
   g.stat(hitPoints) = static_cast<std::int16_t>(std::min<long>(healed, g.stat(hitMaximum)));
   drawView(g);
   refreshHitPoints(g);
@@ -204,20 +198,20 @@ void inn(Game& g) {
 
 void temple(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 10));
+  con.print(text(g, kTempleGreeting));
   const long n = con.inputNumber("OFFER -- ");
   if (n < 1) {
-    con.print(text(g, 12));
+    con.print(text(g, kTempleNone));
     return;
   }
-  if (g.stat(gold) < n * data(g, 44)) {
-    con.print(text(g, 13));
+  if (g.stat(gold) < n * data(g, kTemplePurse)) {
+    con.print(text(g, kTemplePoor));
     return;
   }
-  con.print(text(g, 11));
+  con.print(text(g, kTempleAccepted));
   addGold(g, -n);
   healingFanfare(g);
-  const long healed = g.stat(hitPoints) + n * data(g, 45);
+  const long healed = g.stat(hitPoints) + n * data(g, kTempleRestore);
   g.stat(hitPoints) = static_cast<std::int16_t>(std::min<long>(healed, g.stat(hitMaximum)));
   refreshHitPoints(g);
   refreshGold(g);
@@ -225,27 +219,27 @@ void temple(Game& g) {
 
 void seer(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 48));
+  con.print(text(g, kSeerGreeting));
   con.print("You buy?  (Y/N)");
   if (readChoice(g) != "Y") {
-    con.print(text(g, 49));
+    con.print(text(g, kSeerDeclined));
     return;
   }
-  if (g.stat(hitPoints) < data(g, 99)) {
-    con.print(text(g, 51));
+  if (g.stat(hitPoints) < data(g, kSeerHits)) {
+    con.print(text(g, kSeerWeak));
     return;
   }
-  if (g.stat(gold) < data(g, 98)) {
+  if (g.stat(gold) < data(g, kSeerGold)) {
     // A purse too light ends the exchange, as at every other counter.
-    con.print(text(g, 50));
+    con.print(text(g, kSeerPoor));
     return;
   }
-  addGold(g, -data(g, 98));
-  g.stat(hitPoints) = static_cast<std::int16_t>(g.stat(hitPoints) - data(g, 99));
+  addGold(g, -data(g, kSeerGold));
+  g.stat(hitPoints) = static_cast<std::int16_t>(g.stat(hitPoints) - data(g, kSeerHits));
   refreshGold(g);
   refreshHitPoints(g);
   const std::string question = upperCase(con.inputLine("YOU SAY -- "));
-  const std::string& answers = text(g, 52);
+  const std::string& answers = text(g, kSeerAnswers);
   const std::size_t at = answers.find(question);
   if (at == std::string::npos) {
     con.print("With that I can not help thee.");
@@ -258,28 +252,28 @@ void seer(Game& g) {
 
 void shipwright(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 19));
+  con.print(text(g, kShipwrightGreeting));
   con.print("Rent/Buy/Neither");
   const std::string choice = readChoice(g);
   long price = 0;
   int tenure = 0;
   if (choice == "R") {
-    price = data(g, 48);
+    price = data(g, kShipwrightRent);
     tenure = 1;
   } else if (choice == "B") {
-    price = data(g, 49);
+    price = data(g, kShipwrightBuy);
     tenure = 2;
   } else {
-    con.print(text(g, 18));
+    con.print(text(g, kShipwrightOther));
     return;
   }
   if (g.stat(gold) < price) {
-    con.print(text(g, 15));
+    con.print(text(g, kShipwrightPoor));
     return;
   }
-  con.print(text(g, 14));
-  g.stat(frigateX) = static_cast<std::int16_t>(data(g, 50));
-  g.stat(frigateY) = static_cast<std::int16_t>(data(g, 51));
+  con.print(text(g, kShipwrightDone));
+  g.stat(frigateX) = static_cast<std::int16_t>(data(g, kShipwrightFrigate));
+  g.stat(frigateY) = static_cast<std::int16_t>(data(g, kShipwrightFrigate + 1));
   g.stat(frigateTenure) = static_cast<std::int16_t>(tenure);
   addGold(g, -price);
   refreshGold(g);
@@ -287,10 +281,10 @@ void shipwright(Game& g) {
 
 void generalStore(Game& g) {
   Console& con = g.con;
-  con.print(text(g, 20));
-  if (g.currentPlace == 6) {
-    con.print("Keys -" + Console::numberText(data(g, 54)));
-    con.print("Sextant -" + Console::numberText(data(g, 55)));
+  con.print(text(g, kStoreGreeting));
+  if (g.currentPlace == kTownLost) {
+    con.print("Keys -" + Console::numberText(data(g, kStoreKeys)));
+    con.print("Sextant -" + Console::numberText(data(g, kStoreSextant)));
     con.print("Nothing");
   }
   con.print("");
@@ -298,41 +292,41 @@ void generalStore(Game& g) {
   const std::string choice = readChoice(g);
   if (choice == "K") {
     con.print("Keys");
-    if (data(g, 54) == 0) {
+    if (data(g, kStoreKeys) == 0) {
       con.print("I carry not such.");
       return;
     }
     const long n = con.inputNumber("HOW MANY - ");
     if (n < 1) {
       // Nothing asked, nothing sold.
-      con.print(text(g, 27));
+      con.print(text(g, kStoreOther));
       return;
     }
-    if (g.stat(gold) < n * data(g, 54)) {
-      con.print(text(g, 23));
+    if (g.stat(gold) < n * data(g, kStoreKeys)) {
+      con.print(text(g, kStorePoor));
       return;
     }
-    con.print(text(g, 21));
+    con.print(text(g, kStoreSold));
     g.stat(keys) = static_cast<std::int16_t>(std::min<long>(g.stat(keys) + n, 32767));
-    addGold(g, -n * data(g, 54));
+    addGold(g, -n * data(g, kStoreKeys));
     refreshGold(g);
   } else if (choice == "S") {
     con.print("Sextant");
-    if (data(g, 55) == 0) {
+    if (data(g, kStoreSextant) == 0) {
       con.print("I sold my last one yesterday.");
       return;
     }
-    if (g.stat(gold) < data(g, 55)) {
-      con.print(text(g, 23));
+    if (g.stat(gold) < data(g, kStoreSextant)) {
+      con.print(text(g, kStorePoor));
       return;
     }
-    con.print(text(g, 21));
+    con.print(text(g, kStoreSold));
     g.stat(hasSextant) = 1;
-    addGold(g, -data(g, 55));
+    addGold(g, -data(g, kStoreSextant));
     refreshGold(g);
   } else {
     con.print("Nothing");
-    con.print(text(g, 27));
+    con.print(text(g, kStoreOther));
   }
 }
 

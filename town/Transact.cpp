@@ -20,11 +20,13 @@ const std::string kDispellingClue =
     "DISPELLINGCombine the letters in this way: Kehol, Fire, Mysti, Deceit, and Water.|";
 
 bool isRoyalSquare(int place, int x, int y) {
-  return (place == 1 && x == 50 && y == 11) || (place == 2 && y == 35 && (x == 63 || x == 75));
+  return (place == kCastleVemar && x == 50 && y == 11) ||
+         (place == kCastleBramoch && y == 35 && (x == 63 || x == 75));
 }
 
 bool isPerson(int tile) {
-  return (tile >= 10 && tile <= 14) || (tile >= 17 && tile <= 22) || tile == 24 || tile == 25;
+  return (tile >= kAdventurer && tile <= kOrc) || (tile >= kSkeleton && tile <= kBalron) ||
+         tile == kLady || tile == kGuard;
 }
 
 // The first service whose square is the target runs its exchange.
@@ -33,24 +35,24 @@ bool runService(Game& g, int x, int y) {
   auto at = [&](int entry) {
     return d[static_cast<std::size_t>(entry)] == x && d[static_cast<std::size_t>(entry) + 1] == y;
   };
-  if (at(4)) return foodCounter(g), true;
-  if (at(8)) return weaponsmith(g), true;
-  if (at(26)) return armourer(g), true;
-  if (at(36)) return inn(g), true;
-  if (at(42)) return temple(g), true;
-  if (at(96)) return seer(g), true;
-  if (at(46)) return shipwright(g), true;
+  if (at(kFoodSquare)) return foodCounter(g), true;
+  if (at(kWeaponsmithSquare)) return weaponsmith(g), true;
+  if (at(kArmourerSquare)) return armourer(g), true;
+  if (at(kInnSquare)) return inn(g), true;
+  if (at(kTempleSquare)) return temple(g), true;
+  if (at(kSeerSquare)) return seer(g), true;
+  if (at(kShipwrightSquare)) return shipwright(g), true;
   if (storeKeeperAt(g, x, y)) return generalStore(g), true;
-  if (g.currentPlace == 9 && x == 62 && y == 77) return healer(g), true;
+  if (g.currentPlace == kVillageCoel && x == 62 && y == 77) return healer(g), true;
   return false;
 }
 
 }  // namespace
 
 bool storeKeeperAt(const Game& g, int x, int y) {
-  const int e = g.placeData[52];
+  const int e = g.placeData[kStoreSquare];
   if (e < 0) return townsfolkAt(g, -e, x, y);
-  return e == x && g.placeData[53] == y;
+  return e == x && g.placeData[kStoreSquare + 1] == y;
 }
 
 bool townsfolkAt(const Game& g, int row, int x, int y) {
@@ -60,8 +62,8 @@ bool townsfolkAt(const Game& g, int row, int x, int y) {
 }
 
 bool speakerAt(const Game& g, int k, int x, int y) {
-  const int e = g.placeData[static_cast<std::size_t>(56 + 2 * k)];
-  if (e > 0) return e == x && g.placeData[static_cast<std::size_t>(57 + 2 * k)] == y;
+  const int e = g.placeData[static_cast<std::size_t>(speakerSlot(k))];
+  if (e > 0) return e == x && g.placeData[static_cast<std::size_t>(speakerSlot(k) + 1)] == y;
   return townsfolkAt(g, -e, x, y);
 }
 
@@ -69,10 +71,10 @@ void transact(Game& g) {
   Console& con = g.con;
   const int place = g.currentPlace;
   int x = g.stat(posX), y = g.stat(posY);
-  if (place <= 10) {
-    std::string key;
-    askDirection(g, x, y, key);
-    if (key == "ERROR") return;
+  if (!isBelowGround(place)) {
+    Direction direction = Direction::None;
+    askDirection(g, x, y, direction);
+    if (direction == Direction::None) return;
   } else {
     switch (g.stat(facingOrLight)) {
       case 0:
@@ -98,7 +100,7 @@ void transact(Game& g) {
   con.print("");
   const int tile = tileAt(g, x, y);
 
-  if (place == 1 && townsfolkAt(g, 7, x, y)) {
+  if (place == kCastleVemar && townsfolkAt(g, 7, x, y)) {
     if (g.stat(food) < 100) {
       con.print(
           "Thou doest seem short on supplies, my   lord.  Here, have some of ours with the King's "
@@ -109,21 +111,21 @@ void transact(Game& g) {
     }
     return;
   }
-  if (place == 6 && townsfolkAt(g, 13, x, y)) g.stat(clueStage) = 1;
+  if (place == kTownLost && townsfolkAt(g, 13, x, y)) g.stat(clueStage) = 1;
 
-  if (place < 1 || place > 10) {
+  if (!isTownPlace(place)) {
     transactOutside(g, tile);
     return;
   }
 
   if (runService(g, x, y)) return;
 
-  std::string& clueText = g.placeTexts[45];
-  const bool spliced = place == 3 && x == 22 && y == 78 && g.stat(clueStage) == 255;
+  std::string& clueText = g.placeTexts[speakerText(17)];
+  const bool spliced = place == kTownRiverBend && x == 22 && y == 78 && g.stat(clueStage) == 255;
   const std::string loadedText = spliced ? clueText : std::string();
   if (spliced) clueText = clueText.substr(0, 47) + kDispellingClue + clueText;
 
-  if (place == 9 && x == 9 && y == 51) {
+  if (place == kVillageCoel && x == 9 && y == 51) {
     const MonsterSlot& walker = g.monsters[3];
     con.print("");
     con.print(std::to_string(walker.x) + "," + std::to_string(walker.y));
@@ -131,20 +133,20 @@ void transact(Game& g) {
   }
 
   bool spoke = false;
-  for (int k = 0; k < 10; ++k) {
+  for (int k = 0; k < kFirstDialogueSpeaker; ++k) {
     if (speakerAt(g, k, x, y)) {
-      con.print(g.placeTexts[static_cast<std::size_t>(28 + k)]);
+      con.print(g.placeTexts[static_cast<std::size_t>(speakerText(k))]);
       spoke = true;
     }
   }
-  for (int k = 10; k < 20; ++k) {
+  for (int k = kFirstDialogueSpeaker; k < kSpeakers; ++k) {
     if (speakerAt(g, k, x, y)) {
       keywordDialogue(g, k, royal);
       spoke = true;
     }
   }
 
-  if (place == 1 && tile >= 14 && tile <= 22) {
+  if (place == kCastleVemar && tile >= kOrc && tile <= kBalron) {
     con.print("- NO ONE THERE -");
     errorTone(g);
     return;
@@ -161,11 +163,11 @@ void transact(Game& g) {
     if (r == 0) {
       con.print("Hello.");
     } else if (r == 1) {
-      con.print(g.placeTexts[0]);
-    } else if (place == 4 && g.random(2) == 0 && g.stat(wornArmour) < 3) {
+      con.print(g.placeTexts[kChatter1]);
+    } else if (place == kTownEmara && g.random(2) == 0 && g.stat(wornArmour) < 3) {
       con.print("Peasant!");
     } else {
-      con.print(g.placeTexts[1]);
+      con.print(g.placeTexts[kChatter2]);
     }
   } else {
     con.print("- NO ONE THERE -");
@@ -176,13 +178,13 @@ void transact(Game& g) {
 
 void transactOutside(Game& g, int tile) {
   Console& con = g.con;
-  if (tile == 26 && g.stat(posY) <= 50) {
+  if (tile == kCastleWizard && g.stat(posY) <= 50) {
     con.print("The corpse of Queen Osmae");
-  } else if (tile == 26 && g.stat(posY) >= 52) {
+  } else if (tile == kCastleWizard && g.stat(posY) >= 52) {
     con.print("The corpse of King Ormac");
-  } else if (tile == 10 || tile == 11) {
+  } else if (tile == kAdventurer || tile == kPerson) {
     con.print("Help me!");
-  } else if ((tile >= 12 && tile <= 14) || (tile >= 17 && tile <= 22)) {
+  } else if ((tile >= kThief && tile <= kOrc) || (tile >= kSkeleton && tile <= kBalron)) {
     static const char* const threats[3] = {"Die scum!", "Death to Vemar!", "Prepare to die!"};
     con.print(threats[g.random(3)]);
   } else {
@@ -193,11 +195,11 @@ void transactOutside(Game& g, int tile) {
 
 void keywordDialogue(Game& g, int speaker, bool royal) {
   Console& con = g.con;
-  const std::string& text = g.placeTexts[static_cast<std::size_t>(28 + speaker)];
+  const std::string& text = g.placeTexts[static_cast<std::size_t>(speakerText(speaker))];
   const std::string greeting = text.substr(0, text.find('|'));
-  const bool alien = g.currentPlace == 10 && speaker == 10;
+  const bool alien = g.currentPlace == kVillageDoeShameh && speaker == 10;
   con.print(greeting);
-  if (royal && g.currentPlace == 1) {
+  if (royal && g.currentPlace == kCastleVemar) {
     con.print("");
     con.print("Welcome, " + g.persona.adventurerName + ".");
   }
@@ -233,7 +235,7 @@ void keywordDialogue(Game& g, int speaker, bool royal) {
   }
   if (alien) {
     con.print("Kr shlabitz.");
-  } else if (royal && g.currentPlace == 1) {
+  } else if (royal && g.currentPlace == kCastleVemar) {
     con.print("Fare thee well, my friend.");
   } else {
     con.print("Good bye.");

@@ -12,11 +12,7 @@ namespace vemar {
 
 namespace {
 
-constexpr int kClosedDoor = 15;
-constexpr int kLockedDoor = 16;
-constexpr int kOpenedDoor = 9;
-constexpr int kChest = 2;
-constexpr int kGround = 3;
+constexpr int kOpenedDoor = kCobblestone;  // (the dungeons have no doors)
 
 // The door commands find their door as if every map were 100 squares wide,
 // below ground too. A target off the map's edge (column or row -1 or 100)
@@ -35,9 +31,9 @@ bool isDoor(const std::uint8_t* square) {
 std::uint8_t* chosenDoor(Game& g) {
   int x = g.stat(posX);
   int y = g.stat(posY);
-  std::string key;
-  askDirection(g, x, y, key);
-  if (key == "ERROR") return nullptr;
+  Direction direction = Direction::None;
+  askDirection(g, x, y, direction);
+  if (direction == Direction::None) return nullptr;
   std::uint8_t* square = doorSquare(g, x, y);
   if (!isDoor(square)) {
     g.con.print("- NO DOOR THERE -");
@@ -92,7 +88,7 @@ void search(Game& g) {
   const std::string word = upperCase(g.con.inputLine("SEARCH FOR - "));
   const int x = g.stat(posX);
   const int y = g.stat(posY);
-  if (word == "TREOWTH" && g.currentPlace == 4 && x == 18 && y == 84) {
+  if (word == "TREOWTH" && g.currentPlace == kTownEmara && x == 18 && y == 84) {
     // The book's words run on into the second line of the window.
     g.con.print("The book reads: \"The truth spell        'Aletheia' requires infinite M.P.\"");
   } else if (word == "EMARA" && g.currentPlace == kSpiritWorld && x == 13 && y == 5 &&
@@ -107,7 +103,7 @@ void search(Game& g) {
 
 void getChest(Game& g) {
   g.con.print("Get ", End::Stay);
-  if (g.currentPlace <= 10 || g.standingTile != kChest) {
+  if (!isBelowGround(g.currentPlace) || g.standingTile != kChest) {
     g.con.newLine();
     g.con.print("- NOTHING THERE -");
     errorTone(g);

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <string_view>
 
 #include "core/Death.h"
 #include "core/Game.h"
@@ -18,13 +19,28 @@ constexpr int kScrollWidth = 40;
 constexpr double kScrollStep = 0.18;  // seconds per character of the speech
 
 // The king's hall, drawn into the 9 x 7 view: VEMAR over the throne, the
-// king (26) between his guards (24), the adventurer (10) kneeling before him.
-constexpr int kHall[7][9] = {
-    {23, 23, 23, 23, 23, 23, 23, 23, 23}, {9, 23, 51, 34, 42, 30, 47, 23, 9},
-    {9, 23, 23, 23, 23, 23, 23, 23, 9},   {9, 24, 9, 23, 26, 23, 9, 24, 9},
-    {9, 9, 9, 9, 10, 9, 9, 9, 9},         {9, 9, 9, 9, 9, 9, 9, 9, 9},
-    {9, 9, 9, 9, 9, 9, 9, 9, 9},
+// king (k) between two ladies of his court (l), the adventurer (@) kneeling
+// before him on the cobblestones (:) of the hall inside its walls (#).
+constexpr std::string_view kHall[7] = {
+    "#########", ":#VEMAR#:", ":#######:", ":l:#k#:l:", "::::@::::", ":::::::::", ":::::::::",
 };
+
+int hallTile(char c) {
+  switch (c) {
+    case '#':
+      return kWall;
+    case ':':
+      return kCobblestone;
+    case 'l':
+      return kLady;
+    case 'k':
+      return kCastleWizard;  // the figure of the Wizard and of the royal dead
+    case '@':
+      return kAdventurer;
+    default:
+      return kLetterA + (c - 'A');
+  }
+}
 
 int cellX(int column) { return 16 * column + 8; }
 int cellY(int row) { return 8 * row + 4; }
@@ -32,7 +48,7 @@ int cellY(int row) { return 8 * row + 4; }
 void drawHall(Game& g) {
   for (int row = 0; row < 7; ++row) {
     for (int column = 0; column < 9; ++column) {
-      const int glyph = kHall[row][column];
+      const int glyph = hallTile(kHall[row][static_cast<std::size_t>(column)]);
       drawGlyph(g.con, g.glyphs, glyph, cellX(column), cellY(row),
                 g.tileColours[static_cast<std::size_t>(glyph)]);
       if (row == 0 && column == 4) {
@@ -85,12 +101,12 @@ void questEnding(Game& g) {
   Console& con = g.con;
   if (g.stat(musicOn) == 1) musicCommand(g, 1);
 
-  drawGlyph(con, g.glyphs, 23, kViewCentreX, kViewCentreY + 8, 0);
+  drawGlyph(con, g.glyphs, kWall, kViewCentreX, kViewCentreY + 8, 0);
   for (int i = 0; i < 40; ++i) {
     const ViewCell cell = endingFlashCell(g);
-    drawGlyph(con, g.glyphs, 27, cellX(cell.column), cellY(cell.row), 4);
+    drawGlyph(con, g.glyphs, kHurtFlash, cellX(cell.column), cellY(cell.row), 4);
     playTone(g, 60, 2, 38);
-    drawGlyph(con, g.glyphs, 23, cellX(cell.column), cellY(cell.row), 0);
+    drawGlyph(con, g.glyphs, kWall, cellX(cell.column), cellY(cell.row), 0);
   }
 
   if (g.stat(musicOn) == 1) startSong(con, "redbarc2");

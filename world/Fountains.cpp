@@ -11,10 +11,6 @@ namespace vemar {
 
 namespace {
 
-constexpr int kPlainFountain = 0;
-constexpr int kAltar = 1;
-constexpr int kHealingFountain = 4;
-constexpr int kFoulFountain = 6;
 constexpr int kApex = 99;
 
 struct Altar {
@@ -106,7 +102,7 @@ void useAltar(Game& g, const Altar& altar) {
 
 void useCommand(Game& g) {
   g.con.print("Use ", End::Stay);
-  if (g.currentPlace <= 10) {
+  if (!isBelowGround(g.currentPlace)) {
     nothingHere(g);
     return;
   }

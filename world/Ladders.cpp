@@ -9,14 +9,9 @@ namespace vemar {
 
 namespace {
 
-constexpr int kExit = 7;
-constexpr int kLadderUp = 8;
-constexpr int kLadderDown = 9;
 constexpr int kLevels = 10;
 constexpr int kLevelBytes = 800;   // 20 rows of 40
 constexpr int kBorderBytes = 160;  // rows 20..23: water nobody walks on
-constexpr std::uint8_t kBorderTile = 5;
-constexpr std::uint8_t kBeyond = 32;
 
 std::size_t levelStart(int level) { return static_cast<std::size_t>((level - 1) * kLevelBytes); }
 
@@ -40,8 +35,8 @@ void storeLevel(Game& g, int level) {
 void fetchLevel(Game& g, int level) {
   std::copy_n(g.dungeonImage.begin() + static_cast<std::ptrdiff_t>(levelStart(level)), kLevelBytes,
               g.map.begin());
-  std::fill_n(g.map.begin() + kLevelBytes, kBorderBytes, kBorderTile);
-  std::fill(g.map.begin() + kLevelBytes + kBorderBytes, g.map.end(), kBeyond);
+  std::fill_n(g.map.begin() + kLevelBytes, kBorderBytes, std::uint8_t{kWater});
+  std::fill(g.map.begin() + kLevelBytes + kBorderBytes, g.map.end(), std::uint8_t{kPastTheLevel});
   for (int s = 0; s < kRoamingSlots; ++s) {
     MonsterSlot& m = g.monsters[static_cast<std::size_t>(s)];
     const auto& row = g.levelMonsterStore[storeRow(level, s)];
@@ -54,7 +49,7 @@ void fetchLevel(Game& g, int level) {
 void klimbLadder(Game& g) {
   g.con.print("Klimb ladder ", End::Stay);
   const bool up = g.standingTile == kLadderUp;
-  if (g.currentPlace <= 10 || (!up && g.standingTile != kLadderDown)) {
+  if (!isBelowGround(g.currentPlace) || (!up && g.standingTile != kLadderDown)) {
     g.con.newLine();
     g.con.print("- NO LADDER -");
     errorTone(g);
@@ -81,7 +76,7 @@ void klimbLadder(Game& g) {
 
 void exitDungeon(Game& g) {
   g.con.print("X-it dungeon");
-  if (g.currentPlace <= 10 || g.standingTile != kExit) {
+  if (!isBelowGround(g.currentPlace) || g.standingTile != kExit) {
     g.con.print("- NO EXIT HERE -");
     errorTone(g);
     return;

@@ -13,12 +13,7 @@ namespace vemar {
 
 namespace {
 
-constexpr int kWater = 5;
-constexpr int kFrigate = 28;
-constexpr int kAdventurer = 10;
-constexpr int kHitFlash = 27;
-
-bool aboard(const Game& g) { return g.stat(frigateX) == 255; }
+bool aboard(const Game& g) { return g.stat(frigateX) == kAboard; }
 
 bool onWorldMap(int x, int y) { return x >= 0 && x <= 99 && y >= 0 && y <= 99; }
 
@@ -43,7 +38,7 @@ bool landBeside(Game& g, int x, int y) {
   static constexpr int kDy[4] = {-1, 1, 0, 0};
   for (int d = 0; d < 4; ++d) {
     const int t = tileAtCopy(g, x + kDx[d], y + kDy[d]);
-    if ((t >= 0 && t <= 3) || (t >= 6 && t <= 9)) return true;
+    if ((t >= kTrees && t <= kGrass) || (t >= kVillageEntrance && t <= kCobblestone)) return true;
   }
   return false;
 }
@@ -64,7 +59,7 @@ void boardFrigate(Game& g) {
   } else {
     writeWorldSquare(g, g.stat(posX), g.stat(posY), kWater);
   }
-  g.stat(frigateX) = 255;
+  g.stat(frigateX) = kAboard;
   g.con.print(" Frigate");
   g.glyphs.exchange(kAdventurer, kFrigate);
   g.standingTile = kWater;
@@ -114,9 +109,9 @@ void fireCannon(Game& g) {
 
   int x = g.stat(posX);
   int y = g.stat(posY);
-  std::string key;
-  askDirection(g, x, y, key);
-  if (key == "ERROR") return;
+  Direction direction = Direction::None;
+  askDirection(g, x, y, direction);
+  if (direction == Direction::None) return;
 
   playTone(g, 120, 1, 30);
   playTone(g, 80, 1, 30);
@@ -139,15 +134,15 @@ void fireCannon(Game& g) {
   // The view cell next to the centre, in the direction fired.
   int cellX = kViewCentreX;
   int cellY = kViewCentreY;
-  if (key == "'") cellX += 16;
-  if (key == ";") cellX -= 16;
-  if (key == "/") cellY += 8;
-  if (key == "\r") cellY -= 8;
+  if (direction == Direction::East) cellX += 16;
+  if (direction == Direction::West) cellX -= 16;
+  if (direction == Direction::South) cellY += 8;
+  if (direction == Direction::North) cellY -= 8;
 
   if (g.random(100) >= 80) {
     g.con.print("- Missed -");
   } else {
-    drawViewGlyph(g, kHitFlash, cellX, cellY, 4);
+    drawViewGlyph(g, kHurtFlash, cellX, cellY, 4);
     g.con.print(std::string("- ") + kind.name + " hit -");
     playTone(g, 97, 3, 25);
     target->hits = static_cast<std::int16_t>(target->hits - g.random(75));

@@ -9,7 +9,7 @@ namespace vemar {
 namespace {
 
 struct Heading {
-  const char* key;       // the plain key the main loop hands over
+  Direction direction;
   const char* word;      // printed for a step or a sail
   const char* faceWord;  // printed for a turn below ground
   int facing;            // 0 north, 1 south, 2 east, 3 west
@@ -17,21 +17,15 @@ struct Heading {
 };
 
 constexpr Heading kHeadings[] = {
-    {"\r", "North", "Face north", 0, 0, -1},
-    {"/", "South", "Face south", 1, 0, 1},
-    {"'", "East", "Face east", 2, 1, 0},
-    {";", "West", "Face west", 3, -1, 0},
+    {Direction::North, "North", "Face north", 0, 0, -1},
+    {Direction::South, "South", "Face south", 1, 0, 1},
+    {Direction::East, "East", "Face east", 2, 1, 0},
+    {Direction::West, "West", "Face west", 3, -1, 0},
 };
 
-const Heading* headingOf(const std::string& key) {
-  std::string plain = key;
-  // The arrows mean the same as their plain keys, wherever they come from.
-  if (key == keycode::kUp) plain = "\r";
-  if (key == keycode::kDown) plain = "/";
-  if (key == keycode::kRight) plain = "'";
-  if (key == keycode::kLeft) plain = ";";
+const Heading* headingOf(Direction direction) {
   for (const Heading& h : kHeadings) {
-    if (plain == h.key) return &h;
+    if (direction == h.direction) return &h;
   }
   return nullptr;
 }
@@ -43,23 +37,26 @@ int wrapped(int v) {
   return v;
 }
 
-bool aboard(const Game& g) { return g.stat(frigateX) == 255; }
+bool aboard(const Game& g) { return g.stat(frigateX) == kAboard; }
 
 // Who may enter a square of TileCode t, on foot or aboard.
 bool mayEnter(const Game& g, int t) {
   const int place = g.currentPlace;
-  if (aboard(g)) return t == 5;  // the frigate sails on water only
-  if ((t >= 0 && t <= 3) || (t >= 6 && t <= 9)) return true;
-  if (t == 4) return place > 10;                           // fountains block the way above ground
-  if (t == 5) return place == 2 || place == kSiegeCastle;  // fire burns but can be crossed
-  if (t == 28) return place == kWorldMap;                  // walking onto the frigate to board her
+  if (aboard(g)) return t == kWater;  // the frigate sails on water only
+  // Trees, entrances, brush, grass, cobblestone; below ground the fountains,
+  // altars, chests, ground, exits and ladders of the same codes.
+  if ((t >= kTrees && t <= kGrass) || (t >= kVillageEntrance && t <= kCobblestone)) return true;
+  if (t == kFountain) return isBelowGround(place);  // fountains block the way above ground
+  // In Bramoch the water is fire, which burns but can be crossed.
+  if (t == kWater) return place == kCastleBramoch || place == kSiegeCastle;
+  if (t == kFrigate) return place == kWorldMap;  // walking onto the frigate to board her
   return false;
 }
 
 }  // namespace
 
-void stepCommand(Game& g, const std::string& directionKey) {
-  const Heading* h = headingOf(directionKey);
+void stepCommand(Game& g, Direction direction) {
+  const Heading* h = headingOf(direction);
   if (h == nullptr) {
     g.con.print("WHAT?");
     errorTone(g);
@@ -70,7 +67,7 @@ void stepCommand(Game& g, const std::string& directionKey) {
   int ny = g.stat(posY);
   if (aboard(g)) g.con.print("Sail ", End::Stay);
 
-  if (g.currentPlace <= 10 || g.stat(facingOrLight) == h->facing) {
+  if (!isBelowGround(g.currentPlace) || g.stat(facingOrLight) == h->facing) {
     g.con.print(h->word);
     nx = wrapped(nx + h->dx);
     ny = wrapped(ny + h->dy);

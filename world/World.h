@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "core/Direction.h"
+
 namespace vemar {
 
 struct Game;
 
-void stepCommand(Game& g, const std::string& directionKey);
+// A step, a sail or below ground a turn; None answers "WHAT?".
+void stepCommand(Game& g, Direction direction);
 
 void boardFrigate(Game& g);
 void exitFrigate(Game& g);

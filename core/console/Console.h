@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/console/MusicRequest.h"
 #include "core/console/Random.h"
 
 namespace vemar {
@@ -181,9 +182,8 @@ class Console {
   // ---- FM chip and music service -------------------------------------
   // The FM chip lives in the resident music service, shared with the songs.
   void fmWrite(int reg, int value);  // one register write (low 8 bits of each)
-  // A request to the music service: 5 stops the playing song, 0 ends the
-  // service. False when no service answered.
-  bool musicRequest(int request);
+  // A request to the music service. False when no service answered.
+  bool musicRequest(MusicRequest request);
   // One line of the VEMAR_SOUNDS log ("tone 100 1 35 speaker", "song wiz", ...).
   void logSound(const std::string& line);
   bool soundLogEnabled() const;

@@ -161,9 +161,9 @@ void Console::fmWrite(int reg, int value) {
   logSound("fm " + std::to_string(reg) + " " + std::to_string(value));
 }
 
-bool Console::musicRequest(int request) {
+bool Console::musicRequest(MusicRequest request) {
   Impl& im = *impl_;
-  logSound("request " + std::to_string(request));
+  logSound("request " + std::to_string(static_cast<int>(request)));
   if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
   return im.link->request(request);
 }

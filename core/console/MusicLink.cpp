@@ -21,7 +21,7 @@ namespace {
 class SilentLink : public MusicLink {
  public:
   void fmWrite(int, int) override {}
-  bool request(int) override { return false; }
+  bool request(MusicRequest) override { return false; }
 };
 
 // Talks to the service; connects when first needed, again after the
@@ -41,13 +41,21 @@ class ServiceLink : public MusicLink {
     }
   }
 
-  bool request(int number) override {
-    // Only two requests exist; with no service there is nothing to stop or end.
-    const char* line = number == 5 ? "stop" : number == 0 ? "quit" : nullptr;
-    if (line == nullptr) return false;
+  bool request(MusicRequest request) override {
+    // With no service there is nothing to stop or end.
+    const char* line = nullptr;
+    switch (request) {
+      case MusicRequest::StopSong:
+        line = "stop";
+        break;
+      case MusicRequest::CloseService:
+        line = "quit";
+        break;
+    }
+    if (line == nullptr) return false;  // no request of the service
     std::string answer;
     const bool answered = ask(line, answer);
-    if (number == 0) client_.close();
+    if (request == MusicRequest::CloseService) client_.close();
     return answered;
   }
 

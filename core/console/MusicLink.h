@@ -18,14 +18,16 @@
 #include <memory>
 #include <string>
 
+#include "core/console/MusicRequest.h"
+
 namespace vemar {
 
 class MusicLink {
  public:
   virtual ~MusicLink() = default;
   virtual void fmWrite(int reg, int value) = 0;
-  // 5 stops the playing song, 0 ends the service; false when none answered.
-  virtual bool request(int number) = 0;
+  // False when no service answered.
+  virtual bool request(MusicRequest request) = 0;
 };
 
 // The link of a real run: talks to the service of this user, if one runs.

@@ -68,7 +68,7 @@ struct PlaceMap {
   int at(int x, int y) const {
     return static_cast<unsigned char>(cells[static_cast<std::size_t>(y * width + x)]);
   }
-  bool below() const { return place > 10; }
+  bool below() const { return isBelowGround(place); }
 };
 
 inline PlaceMap placeMap(int place, int level) {
@@ -77,7 +77,7 @@ inline PlaceMap placeMap(int place, int level) {
   const std::string image =
       fileText(std::string(VEMAR_GAME_DIR) + "/place" + std::to_string(place) + ".dat");
   if (image.size() != static_cast<std::size_t>(kMapBytes)) return m;
-  if (place > 10) {
+  if (isBelowGround(place)) {
     m.width = 40;
     m.rows = 20;
     m.cells = image.substr(static_cast<std::size_t>((level - 1) * 800), 800);
@@ -85,7 +85,7 @@ inline PlaceMap placeMap(int place, int level) {
   }
   m.cells = image;
   if (place == kSiegeCastle) m.edges = {0, 99, 0, 99};
-  if (place >= 1) {
+  if (isTownPlace(place)) {
     m.edges = townEdges(place);
     std::istringstream town(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/towns/place" +
                                      std::to_string(place) + ".town"));
@@ -139,7 +139,7 @@ inline Where whereFrom(const std::map<std::string, std::string>& state) {
   w.at = {number(state, "posX"), number(state, "posY")};
   w.facing = number(state, "facingOrLight");
   w.level = number(state, "dungeonLevel");
-  w.aboard = number(state, "frigateX") == 255;
+  w.aboard = number(state, "frigateX") == kAboard;
   w.fordDry = number(state, "passageOpened") == 1;
   if (number(state, "frigateTenure") != 0 && !w.aboard && number(state, "frigateX") >= 0) {
     w.frigate = {number(state, "frigateX"), number(state, "frigateY")};
@@ -246,11 +246,11 @@ class Journey {
       if (goals.empty()) return {};
       PlaceMap m = placeMap(w.place, w.level);
       if (m.cells.empty()) return {};
-      if (w.place == 0) {
+      if (w.place == kWorldMap) {
         // The world map as the game draws it: the ford and the frigate.
-        if (w.fordDry) m.cells[61 * 100 + 82] = 3;
+        if (w.fordDry) m.cells[61 * 100 + 82] = kGrass;
         if (w.frigate.x >= 0 && w.frigate.x < 100 && w.frigate.y >= 0 && w.frigate.y < 100) {
-          m.cells[static_cast<std::size_t>(w.frigate.y * 100 + w.frigate.x)] = 28;
+          m.cells[static_cast<std::size_t>(w.frigate.y * 100 + w.frigate.x)] = kFrigate;
         }
       }
       const int face = besideFacing(m, w.at, goals);
@@ -305,12 +305,12 @@ class Journey {
   }
 
   bool walkable(const PlaceMap& m, const Where& w, int t) const {
-    if (w.aboard) return t == 5;
-    if (t == 15 || t == 16) return true;  // doors are opened on the way
-    if (m.below()) return t <= 4 || (t >= 6 && t <= 9);
-    if (t <= 3 || (t >= 6 && t <= 9)) return true;
-    if (t == 5) return m.place == 2 || m.place == -1;
-    return t == 28 && m.place == 0;
+    if (w.aboard) return t == kWater;
+    if (t == kClosedDoor || t == kLockedDoor) return true;  // doors are opened on the way
+    if (m.below()) return t <= kHealingFountain || (t >= kFoulFountain && t <= kLadderDown);
+    if (t <= kGrass || (t >= kVillageEntrance && t <= kCobblestone)) return true;
+    if (t == kWater) return m.place == kCastleBramoch || m.place == kSiegeCastle;
+    return t == kFrigate && m.place == kWorldMap;
   }
 
   // The shortest way as one key string per step: a turn first below ground,
@@ -372,8 +372,8 @@ class Journey {
       at = {at.x + kDx[d], at.y + kDy[d]};
       if (!m.below()) at = {(at.x + 100) % 100, (at.y + 100) % 100};
       const int t = m.at(at.x, at.y);
-      if (t == 15) step += std::string("O") + kArrow[d];
-      if (t == 16) step += std::string("J") + kArrow[d];
+      if (t == kClosedDoor) step += std::string("O") + kArrow[d];
+      if (t == kLockedDoor) step += std::string("J") + kArrow[d];
       step += kArrow[d];
       steps.push_back(step);
     }

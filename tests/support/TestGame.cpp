@@ -9,7 +9,7 @@ namespace vemar::test {
 namespace {
 
 std::size_t squareIndex(const Game& g, int x, int y) {
-  const int width = g.currentPlace > 10 ? 40 : 100;
+  const int width = isBelowGround(g.currentPlace) ? 40 : 100;
   return static_cast<std::size_t>(y * width + x);
 }
 
@@ -34,7 +34,7 @@ TestGame::TestGame(const std::string& keys, std::uint64_t seed)
   g.glyphs = numberedGlyphs();
   fillTileColours(g);
   fillArmsNames(g);
-  g.map.fill(3);
+  g.map.fill(kGrass);
   g.persona.adventurerName = "Bob";
   g.stat(hitPoints) = 100;
   g.stat(hitMaximum) = 100;

@@ -32,7 +32,7 @@ struct TestGame {
   int at(int x, int y) const;
   void standAt(int x, int y);
   // A monster of `glyph` in MonsterTable slot `slot` and on the map, over `under`.
-  void placeMonster(int slot, int x, int y, int glyph, int hits, int under = 3);
+  void placeMonster(int slot, int x, int y, int glyph, int hits, int under = kGrass);
 
   // What the player saw and heard.
   Lines lines() const { return messageLines(*console); }
