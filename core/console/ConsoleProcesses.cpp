@@ -133,6 +133,11 @@ bool Console::runProgram(const std::string& program, const std::vector<std::stri
 bool Console::replaceWith(const std::string& program, const std::vector<std::string>& args) {
   Impl& im = *impl_;
   im.flushRecords();
+  if (im.takeHandOff) {
+    const KeyScript& script = im.keys.script();
+    im.handOff = HandOff{program, args, script.present() ? script.position() : 0};
+    im.keys.quit(QuitRequested::Why::HandedOff);
+  }
   const std::string path = resolveProgram(program, programDirectory());
   if (access(path.c_str(), X_OK) != 0) return false;
   std::vector<std::string> storage;
@@ -177,6 +182,7 @@ bool Console::soundLogEnabled() const { return static_cast<bool>(impl_->sounds);
 void Console::finish(const std::string& stateText) {
   Impl& im = *impl_;
   im.finished = true;
+  im.finishedState = stateText;
   im.flushRecords();
   if (!im.statePath.empty()) {
     std::ofstream out(im.statePath, std::ios::binary | std::ios::trunc);
@@ -185,6 +191,10 @@ void Console::finish(const std::string& stateText) {
   }
   im.writeEndPicture();
 }
+
+void Console::takeHandOff(bool take) { impl_->takeHandOff = take; }
+const std::optional<Console::HandOff>& Console::handOff() const { return impl_->handOff; }
+const std::string& Console::finishedState() const { return impl_->finishedState; }
 
 void Console::echoToStdout(const std::string& line) {
   std::cout << line << '\n';

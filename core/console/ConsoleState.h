@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct Console::Impl {
   std::string screenshotPath;
   std::string statePath;
   bool finished = false;
+  std::string finishedState;  // the state lines handed to `finish`
+
+  // An in-process host takes the hand-off to the next program itself.
+  bool takeHandOff = false;
+  std::optional<HandOff> handOff;
 
   // The FM chip and the songs, in the resident music service.
   std::unique_ptr<MusicLink> link;
