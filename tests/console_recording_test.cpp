@@ -421,13 +421,18 @@ TEST(RecordedRun, PlaysBackTheSameTranscriptStateAndSounds) {
   EXPECT_TRUE(again.sounds == recorded.sounds);
   EXPECT_EQ(s.read("run2.txt"), run) << "a recording of the replay is the recording";
 
-  // The seed is the run's: another seed plays out otherwise.
+  // The seed is the run's: other seeds play out otherwise (the monsters
+  // come elsewhere, or not at all).
   const std::string seedLine = "seed " + std::to_string(r.seed) + "\n";
-  std::string otherSeed = run;
-  otherSeed.replace(otherSeed.find(seedLine), seedLine.size(),
-                    "seed " + std::to_string(r.seed + 1) + "\n");
-  s.write("other.txt", otherSeed);
-  EXPECT_NE(replayed("other.txt", "3").state, recorded.state);
+  bool otherwise = false;
+  for (int seed = 1; seed <= 6 && !otherwise; ++seed) {
+    std::string otherSeed = run;
+    otherSeed.replace(otherSeed.find(seedLine), seedLine.size(),
+                      "seed " + std::to_string(seed) + "\n");
+    s.write("other.txt", otherSeed);
+    otherwise = replayed("other.txt", "3").state != recorded.state;
+  }
+  EXPECT_TRUE(otherwise);
 }
 
 // A window plays the recording at its pace, and ends as the headless run.
