@@ -7,12 +7,8 @@
 // the same on every run with the same seed and keys, so every run replays
 // the earlier stretches exactly.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,32 +16,9 @@
 
 #include "core/Game.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace vemar::test::quest {
-
-inline bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-inline int occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size()))
-    ++n;
-  return n;
-}
-
-// The text after the last `mark` (the whole text without one): what the
-// game said since the last time it printed that.
-inline std::string after(const std::string& text, const std::string& mark) {
-  const std::size_t at = text.rfind(mark);
-  return at == std::string::npos ? text : text.substr(at);
-}
-
-inline std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct Square {
   int x = 0;

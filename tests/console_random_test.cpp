@@ -1,3 +1,5 @@
+// The one seedable source of the game's chances: random(n) stays in 0..n - 1,
+// and a seed gives the same rolls every time.
 #include <gtest/gtest.h>
 
 #include "core/console/Random.h"
