@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "core/console/Recording.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Scenario.h"
 
 namespace fs = std::filesystem;
@@ -58,18 +58,8 @@ TEST_P(Recorded, PlaysBackAsItDid) {
                             {"VEMAR_MUSIC_IDLE", "20"},
                             {"VEMAR_MUSIC_OUTPUT", "none"}});
   EXPECT_EQ(status, 0);
-  const bool update = std::getenv("VEMAR_UPDATE_GOLDEN") != nullptr;
-  for (const char* name : {"transcript.txt", "state.txt", "sounds.txt"}) {
-    const std::string got = s.read(name);
-    if (update) {
-      std::ofstream(folder / name, std::ios::binary) << got;
-      continue;
-    }
-    const std::string want = fileText(folder / name);
-    if (got != want) std::ofstream(GetParam() + "-" + name, std::ios::binary) << got;
-    EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs; see " << GetParam() << "-"
-                             << name;
-  }
+  for (const char* name : {"transcript.txt", "state.txt", "sounds.txt"})
+    test::expectSameAsFile(s.read(name), (folder / name).string(), GetParam() + "-" + name);
 }
 
 std::string runName(const ::testing::TestParamInfo<std::string>& info) {
