@@ -134,7 +134,7 @@ void Keyboard::takeRealKeys() {
     arrivals_.clear();
     return;
   }
-  arrivals_.resize(realKeys_.size(), keyClock());
+  if (arrivals_.size() != realKeys_.size()) arrivals_.resize(realKeys_.size(), keyClock());
 }
 
 void Keyboard::quit(QuitRequested::Why why) {
@@ -167,7 +167,7 @@ void Keyboard::pump(bool fromWait) {
       const std::size_t index = script_.head();
       const double arrivedAt = keyClock() - (now - script_.reachedAt());
       script_.take(now);
-      recorder_.scriptKey(script_, index, arrivedAt, keyClock());
+      if (recorder_.active()) recorder_.scriptKey(script_, index, arrivedAt, keyClock());
       quit(QuitRequested::Why::QuitKey);
     }
     if (!key && script_.exhausted()) idleCheck();
@@ -201,10 +201,14 @@ std::optional<std::string> Keyboard::keyNow(double& nextIn) {
     const std::string* key = script_.peek(now, nextIn);
     if (key) {
       std::string k = *key;
-      const std::size_t index = script_.head();
-      const double arrivedAt = keyClock() - (now - script_.reachedAt());
-      script_.take(now);
-      recorder_.scriptKey(script_, index, arrivedAt, keyClock());
+      if (recorder_.active()) {
+        const std::size_t index = script_.head();
+        const double arrivedAt = keyClock() - (now - script_.reachedAt());
+        script_.take(now);
+        recorder_.scriptKey(script_, index, arrivedAt, keyClock());
+      } else {
+        script_.take(now);
+      }
       lastKeyAt_ = now;
       keysRanOutAt_ = -1;
       if (quitArmed_ && k == keycode::kEsc && script_.numLock()) quit(QuitRequested::Why::QuitKey);
