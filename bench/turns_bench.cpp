@@ -1,5 +1,19 @@
 // Headless turns on the world map: a long random walk with the monsters
-// moving and the view drawn every turn.
+// moving and the view drawn every turn. The mark is 100,000 turns a second,
+// so that a whole quest played by a program takes seconds.
+//
+// Before and after drawing glyph and text rows eight pixels at a time,
+// scrolling the message window in one move and building sound-log words
+// only for a log (RelWithDebInfo, g++ 12, the shared 2-core machine at a
+// load average of 10 to 11, the two builds run one after the other five
+// times, each time the median of 3):
+//   before  BM_WorldMapTurns/20000  CPU 663-874 ms  23-30 k turns/s
+//   after   BM_WorldMapTurns/20000  CPU 158-196 ms  102-127 k turns/s
+// and 10.5 against 3.9 thousand million instructions under callgrind (of
+// which 2.0 are the scroll's one memmove, which callgrind counts byte by
+// byte). Measured with (one line):
+//   ./build-rel/bench/vemar_bench --benchmark_filter=WorldMapTurns
+//       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <fstream>

@@ -13,16 +13,19 @@ int effectVoice(const Game& g) { return g.currentPlace == kSiegeCastle ? 5 : 8; 
 }  // namespace
 
 void playTone(Game& g, int frequency, int duration, int note) {
-  const std::string triple =
-      std::to_string(frequency) + " " + std::to_string(duration) + " " + std::to_string(note);
+  // Words for the sound log only when there is one: tones come with every fight.
+  const bool logged = g.con.soundLogEnabled();
+  const std::string triple = logged ? std::to_string(frequency) + " " + std::to_string(duration) +
+                                          " " + std::to_string(note)
+                                    : std::string();
   if (g.stat(musicOn) != 0) {
     const int voice = effectVoice(g);
-    g.con.logSound("tone " + triple + " fm " + std::to_string(voice));
+    if (logged) g.con.logSound("tone " + triple + " fm " + std::to_string(voice));
     g.fm.noteOn(voice, note);  // a note of 0 or less only silences the voice
     g.con.waitClock(duration / 36.0);
     g.fm.noteOff(voice);
   } else {
-    g.con.logSound("tone " + triple + " speaker");
+    if (logged) g.con.logSound("tone " + triple + " speaker");
     // The speaker tone sounds on while the game waits only half as long.
     g.con.speakerTone(frequency, duration);
     g.con.waitClock(duration / 36.0);

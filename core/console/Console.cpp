@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "core/console/ConsoleState.h"
 #include "core/console/HeadlessBackend.h"
 #include "core/console/KeyScript.h"
+#include "core/console/Recording.h"
 #include "core/console/SdlBackend.h"
 
 namespace vemar {
@@ -32,6 +34,80 @@ std::string fileText(const std::string& path, bool& ok) {
 [[noreturn]] void startFailure(const std::string& message) {
   std::cerr << message << std::endl;
   std::exit(2);
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// A byte offset that a program handed to the next one, or -1.
+long long offsetFrom(const std::string& text) {
+  if (text.empty() || text[0] == '-') return -1;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || !end || *end != '\0') return -1;
+  return static_cast<long long>(v);
+}
+
+// This program's share of a recording played back (VEMAR_REPLAY).
+struct Playback {
+  std::vector<ScriptItem> items;
+  std::string keys;
+  std::uint64_t seed = 0;
+  std::vector<std::string> args;
+  std::size_t nextAt = 0;  // where the next program's keys begin
+};
+
+Playback playbackFor(const std::string& path, const std::string& program,
+                     std::vector<std::string> args) {
+  bool ok = false;
+  const std::string text = fileText(path, ok);
+  if (!ok) startFailure("VEMAR_REPLAY: cannot read the recording " + path);
+  Recording recording;
+  try {
+    recording = Recording::read(text, path);
+  } catch (const RecordingError& e) {
+    startFailure(e.what());
+  }
+  Playback p;
+  p.seed = recording.seed;
+  p.args = std::move(args);
+  p.nextAt = text.size();
+  // The first program's keys, or those the program before handed on.
+  const std::string atText = env("VEMAR_REPLAY_AT");
+  const long long at =
+      atText.empty() ? static_cast<long long>(recording.parts.front().at) : offsetFrom(atText);
+  if (at == static_cast<long long>(text.size())) return p;  // the recording ended before
+  const auto& parts = recording.parts;
+  std::size_t i = 0;
+  while (i < parts.size() && static_cast<long long>(parts[i].at) != at) ++i;
+  if (i == parts.size())
+    startFailure(path + ": VEMAR_REPLAY_AT=" + atText + " is not where a program's keys begin");
+  const Recording::Part& part = parts[i];
+  const std::string line = path + ":" + std::to_string(part.line) + ": ";
+  if (part.program != program)
+    startFailure(line + "the keys of " + part.program + ", not of " + program);
+  if (!p.args.empty() && p.args != part.args) {
+    auto joined = [](const std::vector<std::string>& a) {
+      std::string s;
+      for (const auto& w : a) s += (s.empty() ? "" : " ") + w;
+      return s;
+    };
+    startFailure(line + "recorded with the command line \"" + joined(part.args) +
+                 "\", started with \"" + joined(p.args) + "\"");
+  }
+  p.args = part.args;
+  p.keys = part.keys;
+  p.items = parseKeyScript(p.keys, path);
+  if (i + 1 < parts.size()) p.nextAt = parts[i + 1].at;
+  return p;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
 }
 
 }  // namespace
@@ -62,10 +138,6 @@ std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::ui
 
 std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, int argc,
                                                   char** argv) {
-  auto env = [](const char* name) -> std::string {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-  };
   std::uint64_t seed =
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   const std::string seedText = env("VEMAR_SEED");
@@ -93,12 +165,30 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
       startFailure(std::string("VEMAR_KEYS: ") + e.what());
     }
     scriptText = text;
-    const std::string at = env("VEMAR_KEYS_AT");
-    if (!at.empty()) {
-      char* end = nullptr;
-      const unsigned long long v = std::strtoull(at.c_str(), &end, 10);
-      if (end && *end == '\0' && at[0] != '-') startOffset = static_cast<std::size_t>(v);
-    }
+    const long long at = offsetFrom(env("VEMAR_KEYS_AT"));
+    if (at >= 0) startOffset = static_cast<std::size_t>(at);
+  }
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  // A recording played back brings the keys, the seed and the command line.
+  const std::string replayPath = env("VEMAR_REPLAY");
+  Playback playback;
+  if (!replayPath.empty()) {
+    if (!keysPath.empty())
+      startFailure("VEMAR_REPLAY: a recording cannot be played together with VEMAR_KEYS");
+    playback = playbackFor(replayPath, program, std::move(args));
+    args = playback.args;
+    seed = playback.seed;
+  }
+  console::Recorder recorder;
+  const std::string recordPath = env("VEMAR_RECORD");
+  if (!recordPath.empty()) {
+    if (!replayPath.empty() && sameFile(recordPath, replayPath))
+      startFailure("VEMAR_RECORD: " + recordPath + " is the recording being played");
+    std::string error;
+    if (!recorder.open(recordPath, program, args, seed, offsetFrom(env("VEMAR_RECORD_AT")), error))
+      startFailure("VEMAR_RECORD: " + error);
   }
   console::LogFile transcript, sounds;
   const std::string transcriptPath = env("VEMAR_TRANSCRIPT");
@@ -126,11 +216,20 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
     im.keys.useScript(std::move(items), std::move(scriptText), im.backend->monotonic(), startOffset,
                       keysPath);
   }
+  if (!replayPath.empty()) {
+    im.keys.replay();
+    im.keys.useScript(std::move(playback.items), std::move(playback.keys), im.keys.keyClock(), 0,
+                      replayPath);
+    im.replaying = true;
+    im.replayNextAt = playback.nextAt;
+  }
+  im.keys.recorder() = std::move(recorder);
+  im.keys.recorder().begin(im.keys.keyClock(), im.keys.script().head());
   im.transcript.attach(std::move(transcript));
   im.sounds = std::move(sounds);
   im.screenshotPath = env("VEMAR_SCREENSHOT");
   im.statePath = env("VEMAR_STATE");
-  for (int i = 1; i < argc; ++i) im.args.emplace_back(argv[i]);
+  im.args = std::move(args);
   return console;
 }
 

@@ -233,6 +233,12 @@ class Console {
   const std::optional<HandOff>& handOff() const;
   // The state lines the program handed to `finish` ("" before it).
   const std::string& finishedState() const;
+
+  // Records every key this console takes from now on, with the pause
+  // before it, in a new recording at `path` (the format of VEMAR_RECORD;
+  // see Recording.h) as the part of `program`, with this console's seed and
+  // command line. False with one line in `error` when it cannot be written.
+  bool recordKeys(const std::string& path, const std::string& program, std::string& error);
   // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.

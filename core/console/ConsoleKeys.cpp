@@ -9,6 +9,7 @@
 
 #include "core/console/ConsoleState.h"
 #include "core/console/ConsoleText.h"
+#include "core/console/HeadlessBackend.h"
 
 namespace vemar {
 
@@ -82,7 +83,8 @@ void Keyboard::useSource(Console::KeySource source, Console& owner) {
   source_ = std::move(source);
   owner_ = &owner;
   // A console without a script types from the source alone.
-  if (!script_.present()) useScript({}, "", backend_.monotonic());
+  if (!script_.present()) useScript({}, "", scriptNow());
+  recorder_.scriptStarts(script_.head());
 }
 
 // The script has nothing left: the key source, if there is one, types on.
@@ -115,32 +117,57 @@ bool Keyboard::moreFromSource() {
     items.insert(items.begin(), ScriptItem{ScriptItem::Kind::NumLock, "", 0, base - 1});
   scriptText_ += more;
   script_ = KeyScript(std::move(items), endedAt, scriptText_.size(), base);
+  recorder_.scriptStarts(script_.head());
   return true;
 }
 
+double Keyboard::keyClock() const {
+  const double now = backend_.monotonic();
+  return backend_.isHeadless() ? now : now + static_cast<double>(emptyPolls_) * kIdlePollStep;
+}
+
+void Keyboard::takeRealKeys() {
+  backend_.takeKeys(realKeys_);
+  if (replaying_) {
+    // A run played back is watched, not played.
+    realKeys_.clear();
+    arrivals_.clear();
+    return;
+  }
+  if (arrivals_.size() != realKeys_.size()) arrivals_.resize(realKeys_.size(), keyClock());
+}
+
 void Keyboard::quit(QuitRequested::Why why) {
+  if (why == QuitRequested::Why::KeysRanOut || why == QuitRequested::Why::WindowClosed)
+    recorder_.end(script_, keyClock());
   if (!endShot_) endShot_ = picture_.snapshot();
   endAsked_ = true;
   throw QuitRequested{why};
 }
 
 void Keyboard::pump(bool fromWait) {
-  backend_.takeKeys(realKeys_);
+  takeRealKeys();
   if (fromWait && endAsked_) return;
   if (backend_.closed()) quit(QuitRequested::Why::WindowClosed);
   if (quitArmed_) {
-    for (auto it = realKeys_.begin(); it != realKeys_.end(); ++it) {
-      if (it->key == keycode::kEsc && it->numLock) {
-        realKeys_.erase(realKeys_.begin(), it + 1);
+    for (std::size_t i = 0; i < realKeys_.size(); ++i) {
+      if (realKeys_[i].key == keycode::kEsc && realKeys_[i].numLock) {
+        recorder_.keyboardKey(keycode::kEsc, true, arrivals_[i], keyClock());
+        realKeys_.erase(realKeys_.begin(), realKeys_.begin() + static_cast<long>(i) + 1);
+        arrivals_.erase(arrivals_.begin(), arrivals_.begin() + static_cast<long>(i) + 1);
         quit(QuitRequested::Why::QuitKey);
       }
     }
   }
   if (fromWait && script_.present()) {
     double nextIn = 0;
-    const std::string* key = script_.peek(backend_.monotonic(), nextIn);
+    const double now = scriptNow();
+    const std::string* key = script_.peek(now, nextIn);
     if (quitArmed_ && key && *key == keycode::kEsc && script_.numLock()) {
-      script_.take(backend_.monotonic());
+      const std::size_t index = script_.head();
+      const double arrivedAt = keyClock() - (now - script_.reachedAt());
+      script_.take(now);
+      if (recorder_.active()) recorder_.scriptKey(script_, index, arrivedAt, keyClock());
       quit(QuitRequested::Why::QuitKey);
     }
     if (!key && script_.exhausted()) idleCheck();
@@ -161,17 +188,27 @@ std::optional<std::string> Keyboard::keyNow(double& nextIn) {
   nextIn = std::numeric_limits<double>::infinity();
   if (!realKeys_.empty()) {
     KeyPress press = realKeys_.front();
+    const double arrivedAt = arrivals_.front();
     realKeys_.pop_front();
+    arrivals_.pop_front();
+    recorder_.keyboardKey(press.key, press.numLock, arrivedAt, keyClock());
     if (quitArmed_ && press.key == keycode::kEsc && press.numLock)
       quit(QuitRequested::Why::QuitKey);
     return press.key;
   }
   if (script_.present()) {
-    const double now = backend_.monotonic();
+    const double now = scriptNow();
     const std::string* key = script_.peek(now, nextIn);
     if (key) {
       std::string k = *key;
-      script_.take(now);
+      if (recorder_.active()) {
+        const std::size_t index = script_.head();
+        const double arrivedAt = keyClock() - (now - script_.reachedAt());
+        script_.take(now);
+        recorder_.scriptKey(script_, index, arrivedAt, keyClock());
+      } else {
+        script_.take(now);
+      }
       lastKeyAt_ = now;
       keysRanOutAt_ = -1;
       if (quitArmed_ && k == keycode::kEsc && script_.numLock()) quit(QuitRequested::Why::QuitKey);
@@ -205,6 +242,7 @@ std::string Keyboard::poll() {
   double nextIn = 0;
   if (auto key = keyNow(nextIn)) return *key;
   backend_.idlePoll();
+  if (!backend_.isHeadless()) ++emptyPolls_;
   text_.present(false);
   return "";
 }
@@ -212,6 +250,7 @@ std::string Keyboard::poll() {
 void Keyboard::flush() {
   pump(false);
   realKeys_.clear();
+  arrivals_.clear();
 }
 
 bool Keyboard::numLock() const {
@@ -271,6 +310,15 @@ long Console::inputNumber(std::string_view prompt) {
 
 void Console::setKeySource(KeySource source) { impl_->keys.useSource(std::move(source), *this); }
 const std::string& Console::keyScriptText() const { return impl_->keys.scriptText(); }
+
+bool Console::recordKeys(const std::string& path, const std::string& program, std::string& error) {
+  console::Keyboard& keys = impl_->keys;
+  console::Recorder recorder;
+  if (!recorder.open(path, program, impl_->args, impl_->seed, -1, error)) return false;
+  keys.recorder() = std::move(recorder);
+  keys.recorder().begin(keys.keyClock(), keys.script().head());
+  return true;
+}
 
 void Console::flushKeys() { impl_->keys.flush(); }
 void Console::armQuitKey(bool armed) { impl_->keys.armQuit(armed); }

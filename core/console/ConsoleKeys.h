@@ -3,7 +3,8 @@
 // a key script types, the quit key, and the end of a run that the quit key,
 // a closed window or a script that ran out brings (with the picture as it
 // was at that moment). An in-process host may type on through a key source
-// once the script has run out.
+// once the script has run out. The keys taken may be recorded, and a
+// recording played back.
 
 #include <deque>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "core/console/Backend.h"
 #include "core/console/Console.h"
 #include "core/console/ConsoleDrawing.h"
+#include "core/console/ConsoleRecorder.h"
 #include "core/console/KeyScript.h"
 
 namespace vemar::console {
@@ -57,15 +59,28 @@ class Keyboard {
   // The picture when the end was asked for, if it was.
   const std::optional<Snapshot>& endShot() const { return endShot_; }
 
+  // The recording of the keys taken (VEMAR_RECORD), when one is open.
+  Recorder& recorder() { return recorder_; }
+  // The script is a recording played back: the keyboard is not listened to
+  // (only the window's close is), and the script keeps time on the key clock.
+  void replay() { replaying_ = true; }
+  // The console's clock in seconds, on which a poll that finds no key counts
+  // as long as it does headless (there the two are the same).
+  double keyClock() const;
+
  private:
   void idleCheck();
   bool moreFromSource();
+  void takeRealKeys();
+  // The clock the script keeps time on.
+  double scriptNow() const { return replaying_ ? keyClock() : backend_.monotonic(); }
 
   Backend& backend_;
   Picture& picture_;
   TextScreen& text_;
   KeyScript script_;
   std::deque<KeyPress> realKeys_;
+  std::deque<double> arrivals_;  // when each of `realKeys_` arrived, on the key clock
   bool quitArmed_ = false;
   bool endAsked_ = false;
   double keysRanOutAt_ = -1;
@@ -78,6 +93,10 @@ class Keyboard {
   std::string scriptText_;  // the whole script typed so far
   double lastKeyAt_ = 0;    // when the last key was taken (or typing began)
   double pausesAtEnd_ = 0;  // the pauses after the script's last key
+  // Recording and playing back.
+  Recorder recorder_;
+  bool replaying_ = false;
+  long emptyPolls_ = 0;  // polls of a window that found no key
 };
 
 }  // namespace vemar::console

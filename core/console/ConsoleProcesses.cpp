@@ -53,6 +53,7 @@ std::vector<char*> argumentVector(const std::string& program, const std::vector<
 }  // namespace
 
 void Console::Impl::flushRecords() {
+  keys.recorder().flush();
   transcript.breakIfOpen();
   transcript.flush();
   if (sounds) std::fflush(sounds.get());
@@ -142,9 +143,16 @@ bool Console::replaceWith(const std::string& program, const std::vector<std::str
   if (access(path.c_str(), X_OK) != 0) return false;
   std::vector<std::string> storage;
   std::vector<char*> argv = argumentVector(program, args, storage);
-  // The key script goes on where this program stopped.
+  // The key script goes on where this program stopped, and so do a
+  // recording being played back and one being made (with this seed).
   const KeyScript& script = im.keys.script();
   if (script.present()) setenv("VEMAR_KEYS_AT", std::to_string(script.position()).c_str(), 1);
+  if (im.replaying) setenv("VEMAR_REPLAY_AT", std::to_string(im.replayNextAt).c_str(), 1);
+  console::Recorder& recorder = im.keys.recorder();
+  if (recorder.active()) {
+    setenv("VEMAR_RECORD_AT", std::to_string(recorder.flush()).c_str(), 1);
+    if (!std::getenv("VEMAR_SEED")) setenv("VEMAR_SEED", std::to_string(im.seed).c_str(), 1);
+  }
   im.backend->beforeExec();
   execv(path.c_str(), argv.data());
   return false;

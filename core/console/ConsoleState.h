@@ -24,6 +24,7 @@ namespace vemar {
 struct Console::Impl {
   std::unique_ptr<Backend> backend;
   Random rng;
+  std::uint64_t seed;  // handed on with a recording
 
   console::Picture picture;
   console::Transcript transcript;
@@ -39,6 +40,10 @@ struct Console::Impl {
   bool finished = false;
   std::string finishedState;  // the state lines handed to `finish`
 
+  // A recording played back, and where the next program's keys begin in it.
+  bool replaying = false;
+  std::size_t replayNextAt = 0;
+
   // An in-process host takes the hand-off to the next program itself.
   bool takeHandOff = false;
   std::optional<HandOff> handOff;
@@ -52,6 +57,7 @@ struct Console::Impl {
   Impl(std::unique_ptr<Backend> b, std::uint64_t seed)
       : backend(std::move(b)),
         rng(seed),
+        seed(seed),
         text(*backend, picture, transcript),
         keys(*backend, picture, text),
         clock(*backend, keys, text),

@@ -4,11 +4,13 @@
 #include "core/console/ConsoleText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/console/Backend.h"
 #include "core/console/ConsoleState.h"
 #include "core/console/Cp437.h"
 #include "core/console/Font8x8.h"
+#include "core/console/PixelRow.h"
 
 namespace vemar {
 
@@ -24,7 +26,7 @@ constexpr int kZoneWidth = 14;
 // ---- Transcript ----------------------------------------------------------------
 
 void Transcript::add(unsigned char code) {
-  shown_ += cp437ToUtf8(code);
+  appendCp437AsUtf8(shown_, code);
   open_ = true;
 }
 
@@ -88,11 +90,9 @@ void TextScreen::drawCell(int r, int c, unsigned char code) {
   const int width = picture_.width();
   const int x0 = (c - 1) * 8;
   const int y0 = (r - 1) * 8;
-  for (int y = 0; y < 8; ++y) {
-    std::uint8_t* line = &picture_.pixels()[(y0 + y) * width + x0];
-    for (int x = 0; x < 8; ++x)
-      line[x] = (glyph[y] & (0x80 >> x)) ? static_cast<std::uint8_t>(foreground_) : 0;
-  }
+  std::uint8_t* pixels = picture_.pixels();
+  const std::uint64_t inks = inkRow(static_cast<std::uint8_t>(foreground_));
+  for (int y = 0; y < 8; ++y) paintRowOpaque(&pixels[(y0 + y) * width + x0], glyph[y], inks);
   picture_.touched();
 }
 
@@ -109,9 +109,13 @@ void TextScreen::blankRows(int first, int last) {
 void TextScreen::scrollWindow() {
   const int width = picture_.width();
   std::uint8_t* pixels = picture_.pixels();
-  for (int r = top_; r < bottom_; ++r) {
-    std::copy_n(&cells_[r * kMaxColumns], kMaxColumns, &cells_[(r - 1) * kMaxColumns]);
-    std::copy_n(&pixels[r * 8 * width], 8 * width, &pixels[(r - 1) * 8 * width]);
+  // The window's rows lie one after the other: they move up in one piece.
+  if (bottom_ > top_) {
+    const auto rows = static_cast<std::size_t>(bottom_ - top_);
+    std::memmove(&cells_[(top_ - 1) * kMaxColumns], &cells_[top_ * kMaxColumns],
+                 rows * kMaxColumns * sizeof cells_[0]);
+    std::memmove(&pixels[(top_ - 1) * 8 * width], &pixels[top_ * 8 * width],
+                 rows * 8 * static_cast<std::size_t>(width));
   }
   blankRows(bottom_, bottom_);
 }

@@ -40,19 +40,25 @@ char32_t cp437ToUnicode(unsigned char code) {
 }
 
 std::string cp437ToUtf8(unsigned char code) {
-  const char32_t u = cp437ToUnicode(code);
   std::string out;
+  appendCp437AsUtf8(out, code);
+  return out;
+}
+
+void appendCp437AsUtf8(std::string& out, unsigned char code) {
+  const char32_t u = cp437ToUnicode(code);
   if (u < 0x80) {
     out += static_cast<char>(u);
   } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
+    const char bytes[2] = {static_cast<char>(0xC0 | (u >> 6)),
+                           static_cast<char>(0x80 | (u & 0x3F))};
+    out.append(bytes, 2);
   } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
+    const char bytes[3] = {static_cast<char>(0xE0 | (u >> 12)),
+                           static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (u & 0x3F))};
+    out.append(bytes, 3);
   }
-  return out;
 }
 
 }  // namespace vemar

@@ -11,5 +11,7 @@ namespace vemar {
 char32_t cp437ToUnicode(unsigned char code);
 // The same, as UTF-8 bytes.
 std::string cp437ToUtf8(unsigned char code);
+// Appends those bytes to `out`.
+void appendCp437AsUtf8(std::string& out, unsigned char code);
 
 }  // namespace vemar

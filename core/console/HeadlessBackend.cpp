@@ -6,8 +6,6 @@ namespace vemar {
 
 namespace {
 constexpr double kDay = 86400.0;
-// A poll that finds no key lets this much virtual time pass.
-constexpr double kPollStep = 0.001;
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(double clockAtStart) : clockAtStart_(clockAtStart) {}
@@ -22,7 +20,7 @@ void HeadlessBackend::sleep(double seconds, bool) {
   if (seconds > 0 && std::isfinite(seconds)) elapsed_ += seconds;
 }
 
-void HeadlessBackend::idlePoll() { elapsed_ += kPollStep; }
+void HeadlessBackend::idlePoll() { elapsed_ += kIdlePollStep; }
 
 void HeadlessBackend::setClock(double secondsSinceMidnight) {
   clockAtStart_ = secondsSinceMidnight - elapsed_;

@@ -10,6 +10,9 @@
 
 namespace vemar {
 
+// A poll of the keyboard that finds nothing lets this much virtual time pass.
+inline constexpr double kIdlePollStep = 0.001;
+
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(double clockAtStart = 12 * 3600.0);

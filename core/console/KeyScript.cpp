@@ -69,6 +69,19 @@ double waitSeconds(std::string_view number) {
   return std::strtod(std::string(number).c_str(), nullptr);
 }
 
+// The code of "<Code N>": a whole number from 1 to 255, or -1.
+int characterCode(std::string_view number) {
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
+  if (number.empty() || number.size() > 3) return -1;
+  int code = 0;
+  for (char c : number) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    code = code * 10 + (c - '0');
+  }
+  return code >= 1 && code <= 255 ? code : -1;
+}
+
 }  // namespace
 
 std::vector<ScriptItem> parseKeyScript(std::string_view text, const std::string& source) {
@@ -103,6 +116,12 @@ std::vector<ScriptItem> parseKeyScript(std::string_view text, const std::string&
         throw KeyScriptError(where(text, i, source) + "<" + printable(raw) +
                              "> needs a number of seconds, as in <Wait 3>");
       items.push_back({ScriptItem::Kind::Wait, "", seconds, i});
+    } else if (name.rfind("code", 0) == 0 && name.size() > 4 && name[4] == ' ') {
+      const int code = characterCode(std::string_view(name).substr(5));
+      if (code < 0)
+        throw KeyScriptError(where(text, i, source) + "<" + printable(raw) +
+                             "> needs a character code from 1 to 255, as in <Code 10>");
+      items.push_back({ScriptItem::Kind::Key, std::string(1, static_cast<char>(code)), 0, i});
     } else {
       const std::string key = namedKey(name);
       if (key.empty())

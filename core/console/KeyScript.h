@@ -3,8 +3,10 @@
 // Every character stands for itself, line ends are ignored, and names in
 // angle brackets stand for the keys that have no character of their own:
 // <Enter> <Esc> <Backspace> <Tab> <Up> <Down> <Left> <Right> <Home> <End>
-// <PgUp> <PgDn> <Ins> <Del> <F1>..<F10> <lt> (a "<"), <NumLock> (toggles
-// NumLock, which starts on) and <Wait N> (no key for N seconds).
+// <PgUp> <PgDn> <Ins> <Del> <F1>..<F10> <lt> (a "<"), <Code N> (the
+// character of code N, 1 to 255, for those a script cannot hold as
+// themselves), <NumLock> (toggles NumLock, which starts on) and <Wait N>
+// (no key for N seconds).
 
 #include <cstddef>
 #include <stdexcept>
@@ -58,6 +60,13 @@ class KeyScript {
   bool numLock() const { return numLock_; }
   // Byte offset of the next item not yet typed (the script's length when done).
   std::size_t position() const;
+
+  // For a recording of what was typed: the items, the index of the next one
+  // not yet typed, and when the head came to it (for a key that is due, the
+  // moment it arrived).
+  const std::vector<ScriptItem>& items() const { return items_; }
+  std::size_t head() const { return head_; }
+  double reachedAt() const { return reachedAt_; }
 
  private:
   void settle(double now);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/console/Console.h"
+#include "core/console/PixelRow.h"
 
 namespace vemar {
 
@@ -76,6 +77,25 @@ std::string glyphFileImage(const GlyphTable& table) {
 
 namespace {
 
+// A cell wholly on the screen: eight pixels at a time, as the adapter took
+// them, without a check per pixel.
+template <bool kOpaque>
+void drawWholeCell(std::uint8_t* out, int width, const std::uint8_t* rows, std::uint8_t ink) {
+  const std::uint64_t inks = inkRow(ink);
+  for (int r = 0; r < 16; ++r, out += width) {
+    // A row is a little-endian word whose high byte is the left half.
+    const std::uint8_t left = rows[2 * r + 1];
+    const std::uint8_t right = rows[2 * r];
+    if constexpr (kOpaque) {
+      paintRowOpaque(out, left, inks);
+      paintRowOpaque(out + 8, right, inks);
+    } else {
+      paintRowOverlay(out, left, inks);
+      paintRowOverlay(out + 8, right, inks);
+    }
+  }
+}
+
 void drawTile(Console& con, const GlyphTable& table, std::string_view codes, int& x, int& y, int dx,
               int dy, int colour, bool opaque) {
   std::uint8_t* screen = con.pixels();
@@ -85,33 +105,29 @@ void drawTile(Console& con, const GlyphTable& table, std::string_view codes, int
   for (char c : codes) {
     const int record = static_cast<std::uint8_t>(c);
     if (record < kGlyphRecords) {
-      const bool inside = x >= 0 && x + 16 <= width && 2 * y >= 0 && 2 * y + 16 <= height;
-      for (int r = 0; r < 16; ++r) {
-        const int sy = 2 * y + r;
-        if (!inside && (sy < 0 || sy >= height)) continue;
-        const std::uint16_t bits = table.row(record, r);
-        std::uint8_t* line = screen + sy * width;
-        if (inside) {
-          // The whole cell is on the screen: eight pixels at a time, as the
-          // adapter took them, without a check per pixel.
-          std::uint8_t* out = line + x;
-          for (int px = 0; px < 16; ++px) {
-            const bool set = bits & (0x8000u >> px);
-            if (opaque) {
-              out[px] = set ? ink : 0;
-            } else if (set) {
-              out[px] = ink;
-            }
-          }
-          continue;
+      if (x >= 0 && x + 16 <= width && 2 * y >= 0 && 2 * y + 16 <= height) {
+        std::uint8_t* out = screen + 2 * y * width + x;
+        const std::uint8_t* rows =
+            &table.bytes[static_cast<std::size_t>(record * kGlyphRecordBytes)];
+        if (opaque) {
+          drawWholeCell<true>(out, width, rows, ink);
+        } else {
+          drawWholeCell<false>(out, width, rows, ink);
         }
-        for (int px = 0; px < 16; ++px) {
-          const int sx = x + px;
-          if (sx < 0 || sx >= width) continue;
-          if (bits & (0x8000u >> px)) {
-            line[sx] = ink;
-          } else if (opaque) {
-            line[sx] = 0;
+      } else {
+        for (int r = 0; r < 16; ++r) {
+          const int sy = 2 * y + r;
+          if (sy < 0 || sy >= height) continue;
+          const std::uint16_t bits = table.row(record, r);
+          std::uint8_t* line = screen + sy * width;
+          for (int px = 0; px < 16; ++px) {
+            const int sx = x + px;
+            if (sx < 0 || sx >= width) continue;
+            if (bits & (0x8000u >> px)) {
+              line[sx] = ink;
+            } else if (opaque) {
+              line[sx] = 0;
+            }
           }
         }
       }
