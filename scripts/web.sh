@@ -60,11 +60,11 @@ stale() {
 # scripts). Its chip's writes and samples are imports the sound card gives.
 # Without glue, only the browser's own wasm exceptions can carry the song
 # reader's fault messages.
-music_sources=(web/music/music_service.cpp sound/Song.cpp sound/SongPlayer.cpp sound/FmChip.cpp)
-if stale "$site/opl2/music.wasm" "${music_sources[@]}" web/music/include/adplug/emuopl.h \
-    sound/*.h; then
+music_sources=(web/music/music_service.cpp web/music/PageOpl.cpp sound/Song.cpp sound/SongPlayer.cpp
+               sound/FmChip.cpp)
+if stale "$site/opl2/music.wasm" "${music_sources[@]}" sound/*.h; then
   em++ -std=c++20 -O2 -Wall -fwasm-exceptions -sSTANDALONE_WASM --no-entry -sERROR_ON_UNDEFINED_SYMBOLS=0 \
-    -Iweb/music/include -I. "${music_sources[@]}" -o "$site/opl2/music.wasm" 2>&1 |
+    -I. "${music_sources[@]}" -o "$site/opl2/music.wasm" 2>&1 |
     { grep -v "undefined symbol: opl_" || true; }
 fi
 # The game's compiled data, as the native game folder has it.
