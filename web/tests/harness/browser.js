@@ -27,7 +27,9 @@ export async function launch() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    protocolTimeout: 60000,
+    // A wait in the page (waitForFunction) is one protocol call: the intro
+    // of the game plays for a minute and more in real time.
+    protocolTimeout: 300000,
     args: [...FLAGS, `--user-data-dir=${profile}`],
   });
   const close = async () => {
