@@ -39,8 +39,11 @@ void BM_MonsterTurns(benchmark::State& state) {
 BENCHMARK(BM_MonsterTurns);
 
 // One blow of the Attack command's routine at a monster that never dies.
+// Every blow sounds its tones on the virtual clock, and a headless console
+// whose keys have run out ends the run after a day of mere waiting: a key
+// due only in some thousands of years keeps it going for any number of blows.
 void BM_PlayerBlow(benchmark::State& state) {
-  auto con = Console::headless("", 1);
+  auto con = Console::headless("<Wait 999999999999>x", 1);
   Game g(*con);
   con->setGraphicsMode();
   con->setTextWindow(17, 25);

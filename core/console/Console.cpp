@@ -47,7 +47,8 @@ Console::~Console() {
   im.flushRecords();
 }
 
-std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::uint64_t seed) {
+std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::uint64_t seed,
+                                           std::size_t keysAt) {
   auto console = std::make_unique<Console>(std::make_unique<HeadlessBackend>(), seed);
   std::vector<ScriptItem> items;
   try {
@@ -55,7 +56,7 @@ std::unique_ptr<Console> Console::headless(const std::string& keyScript, std::ui
   } catch (const KeyScriptError& e) {
     throw std::invalid_argument(e.what());
   }
-  console->impl_->keys.useScript(KeyScript(std::move(items), 0, keyScript.size()));
+  console->impl_->keys.useScript(std::move(items), keyScript, 0, keysAt);
   return console;
 }
 
@@ -79,7 +80,7 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
 
   // Everything the environment asks for is checked before a window opens.
   std::vector<ScriptItem> items;
-  std::size_t scriptLength = 0;
+  std::string scriptText;
   std::size_t startOffset = 0;
   const std::string keysPath = env("VEMAR_KEYS");
   if (!keysPath.empty()) {
@@ -91,7 +92,7 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
     } catch (const KeyScriptError& e) {
       startFailure(std::string("VEMAR_KEYS: ") + e.what());
     }
-    scriptLength = text.size();
+    scriptText = text;
     const std::string at = env("VEMAR_KEYS_AT");
     if (!at.empty()) {
       char* end = nullptr;
@@ -122,8 +123,8 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
   auto console = std::make_unique<Console>(std::move(backend), seed);
   Impl& im = *console->impl_;
   if (!keysPath.empty()) {
-    im.keys.useScript(
-        KeyScript(std::move(items), im.backend->monotonic(), scriptLength, startOffset), keysPath);
+    im.keys.useScript(std::move(items), std::move(scriptText), im.backend->monotonic(), startOffset,
+                      keysPath);
   }
   im.transcript.attach(std::move(transcript));
   im.sounds = std::move(sounds);

@@ -13,6 +13,7 @@
 // 80 x 25. Rows and columns are counted from 1, pixels from 0.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,10 +25,12 @@
 namespace vemar {
 
 // Thrown by any console call when the game must end now: the quit key
-// (Esc with NumLock on, once armed), the window closed, or the key script
-// ran out. Each program catches it in its main and runs its own shutdown.
+// (Esc with NumLock on, once armed), the window closed, the key script
+// ran out, or the program handed over to the next one inside the same
+// process (see `takeHandOff`). Each program catches it in its main and runs
+// its own shutdown.
 struct QuitRequested {
-  enum class Why { QuitKey, WindowClosed, KeysRanOut };
+  enum class Why { QuitKey, WindowClosed, KeysRanOut, HandedOff };
   Why why;
 };
 
@@ -79,9 +82,10 @@ class Console {
                                                   char** argv);
 
   // A headless console for tests: `keyScript` in the key-script language of
-  // VEMAR_KEYS, the random source seeded with `seed`.
+  // VEMAR_KEYS, the random source seeded with `seed`. Typing starts at byte
+  // `keysAt` of the script, as VEMAR_KEYS_AT has it.
   static std::unique_ptr<Console> headless(const std::string& keyScript = "",
-                                           std::uint64_t seed = 1);
+                                           std::uint64_t seed = 1, std::size_t keysAt = 0);
 
   explicit Console(std::unique_ptr<Backend> backend, std::uint64_t seed);
   ~Console();
@@ -206,6 +210,35 @@ class Console {
 
   // ---- Automation ------------------------------------------------------
   bool isHeadless() const;
+
+  // An in-process host types through a key source: whenever the program
+  // wants a key (a key read or a poll) and the script has nothing left, the
+  // source is asked for more, in the key-script language, and its answer is
+  // typed on as if it had stood at the end of the script from the start.
+  // The source may look at the console (screen, transcript) but must not
+  // read keys from it. An empty answer means the keys have run out. (An Esc
+  // from a source acts at the next key read, not already during a pause.)
+  using KeySource = std::function<std::string(Console&)>;
+  void setKeySource(KeySource source);
+  // The whole key script: what was given at the start and what the source
+  // added since, ready for VEMAR_KEYS.
+  const std::string& keyScriptText() const;
+
+  // A program's request to be replaced by another one.
+  struct HandOff {
+    std::string program;
+    std::vector<std::string> args;
+    std::size_t keysAt;  // where the key script goes on, as VEMAR_KEYS_AT
+  };
+  // An in-process host takes the hand-off itself: from now on `replaceWith`
+  // starts nothing, but leaves the request in `handOff()` and ends this
+  // program's run (QuitRequested, Why::HandedOff). The host then runs the
+  // next program on a new console with the same seed and the key script
+  // going on at `keysAt`, exactly as the real hand-off would.
+  void takeHandOff(bool take);
+  const std::optional<HandOff>& handOff() const;
+  // The state lines the program handed to `finish` ("" before it).
+  const std::string& finishedState() const;
   // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.

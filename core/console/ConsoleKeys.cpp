@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "core/console/ConsoleState.h"
@@ -48,6 +49,18 @@ std::optional<long> wholeNumber(const std::string& text) {
   return value;
 }
 
+// The pauses that follow the last key of `items` at or after byte `from`
+// (added to `carried`, the pauses before them, when they hold no key at all).
+double pausesAfterLastKey(const std::vector<ScriptItem>& items, double carried,
+                          std::size_t from = 0) {
+  for (const ScriptItem& item : items) {
+    if (item.offset < from) continue;
+    if (item.kind == ScriptItem::Kind::Key) carried = 0;
+    if (item.kind == ScriptItem::Kind::Wait) carried += item.seconds;
+  }
+  return carried;
+}
+
 }  // namespace
 
 namespace console {
@@ -55,9 +68,54 @@ namespace console {
 Keyboard::Keyboard(Backend& backend, Picture& picture, TextScreen& text)
     : backend_(backend), picture_(picture), text_(text) {}
 
-void Keyboard::useScript(KeyScript script, std::string path) {
-  script_ = std::move(script);
+void Keyboard::useScript(std::vector<ScriptItem> items, std::string text, double startTime,
+                         std::size_t startOffset, std::string path) {
+  lastKeyAt_ = startTime;
+  pausesAtEnd_ = pausesAfterLastKey(items, 0, startOffset);
+  const std::size_t length = text.size();
+  script_ = KeyScript(std::move(items), startTime, length, startOffset);
+  scriptText_ = std::move(text);
   keysPath_ = std::move(path);
+}
+
+void Keyboard::useSource(Console::KeySource source, Console& owner) {
+  source_ = std::move(source);
+  owner_ = &owner;
+  // A console without a script types from the source alone.
+  if (!script_.present()) useScript({}, "", backend_.monotonic());
+}
+
+// The script has nothing left: the key source, if there is one, types on.
+// Its answer goes on from the script's end, so that its pauses count from
+// where a whole script would have counted them. False when it has nothing.
+bool Keyboard::moreFromSource() {
+  if (!source_ || askingSource_) return false;
+  askingSource_ = true;
+  std::string more;
+  try {
+    more = source_(*owner_);
+  } catch (...) {
+    askingSource_ = false;
+    throw;
+  }
+  askingSource_ = false;
+  if (more.empty()) return false;
+  std::vector<ScriptItem> items;
+  try {
+    items = parseKeyScript(more, "key source");
+  } catch (const KeyScriptError& e) {
+    throw std::invalid_argument(e.what());
+  }
+  const std::size_t base = scriptText_.size();
+  for (ScriptItem& item : items) item.offset += base;
+  const double endedAt = lastKeyAt_ + pausesAtEnd_;
+  pausesAtEnd_ = pausesAfterLastKey(items, pausesAtEnd_);
+  // NumLock stays as the script left it: an item before the start toggles it.
+  if (!script_.numLock() && base > 0)
+    items.insert(items.begin(), ScriptItem{ScriptItem::Kind::NumLock, "", 0, base - 1});
+  scriptText_ += more;
+  script_ = KeyScript(std::move(items), endedAt, scriptText_.size(), base);
+  return true;
 }
 
 void Keyboard::quit(QuitRequested::Why why) {
@@ -114,11 +172,15 @@ std::optional<std::string> Keyboard::keyNow(double& nextIn) {
     if (key) {
       std::string k = *key;
       script_.take(now);
+      lastKeyAt_ = now;
       keysRanOutAt_ = -1;
       if (quitArmed_ && k == keycode::kEsc && script_.numLock()) quit(QuitRequested::Why::QuitKey);
       return k;
     }
-    if (script_.exhausted()) quit(QuitRequested::Why::KeysRanOut);
+    if (script_.exhausted()) {
+      if (moreFromSource()) return keyNow(nextIn);
+      quit(QuitRequested::Why::KeysRanOut);
+    }
   } else if (backend_.isHeadless()) {
     quit(QuitRequested::Why::KeysRanOut);
   }
@@ -206,6 +268,9 @@ long Console::inputNumber(std::string_view prompt) {
     impl_->text.print("Redo from start", End::Line);
   }
 }
+
+void Console::setKeySource(KeySource source) { impl_->keys.useSource(std::move(source), *this); }
+const std::string& Console::keyScriptText() const { return impl_->keys.scriptText(); }
 
 void Console::flushKeys() { impl_->keys.flush(); }
 void Console::armQuitKey(bool armed) { impl_->keys.armQuit(armed); }

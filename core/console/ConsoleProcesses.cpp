@@ -100,6 +100,7 @@ bool Console::runProgram(const std::string& program, const std::vector<std::stri
 bool Console::replaceWith(const std::string& program, const std::vector<std::string>& args) {
   Impl& im = *impl_;
   im.flushRecords();
+  im.handOverInProcess(program, args);
   const std::string path = resolveProgram(program, programDirectory());
   if (access(path.c_str(), X_OK) != 0) return false;
   std::vector<std::string> storage;

@@ -86,6 +86,7 @@ bool Console::soundLogEnabled() const { return static_cast<bool>(impl_->sounds);
 void Console::finish(const std::string& stateText) {
   Impl& im = *impl_;
   im.finished = true;
+  im.finishedState = stateText;
   im.flushRecords();
   if (!im.statePath.empty()) {
     std::ofstream out(im.statePath, std::ios::binary | std::ios::trunc);
@@ -94,6 +95,20 @@ void Console::finish(const std::string& stateText) {
   }
   im.writeEndPicture();
 }
+
+// ---- The hand-off inside one process -------------------------------------------
+
+void Console::Impl::handOverInProcess(const std::string& program,
+                                      const std::vector<std::string>& args) {
+  if (!takeHandOff) return;
+  const KeyScript& script = keys.script();
+  handOff = HandOff{program, args, script.present() ? script.position() : 0};
+  keys.quit(QuitRequested::Why::HandedOff);
+}
+
+void Console::takeHandOff(bool take) { impl_->takeHandOff = take; }
+const std::optional<Console::HandOff>& Console::handOff() const { return impl_->handOff; }
+const std::string& Console::finishedState() const { return impl_->finishedState; }
 
 void Console::echoToStdout(const std::string& line) {
   std::cout << line << '\n';

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct Console::Impl {
   std::string screenshotPath;
   std::string statePath;
   bool finished = false;
+  std::string finishedState;  // the state lines handed to `finish`
+
+  // An in-process host takes the hand-off to the next program itself.
+  bool takeHandOff = false;
+  std::optional<HandOff> handOff;
 
   // The FM chip and the songs, in the resident music service.
   std::unique_ptr<MusicLink> link;
@@ -57,6 +63,10 @@ struct Console::Impl {
   // The VEMAR_SCREENSHOT picture: the screen when the end was asked for,
   // or as it is now.
   void writeEndPicture() const;
+  // When the host takes the hand-off, leaves the request to become
+  // `program` for it and ends this run (QuitRequested, HandedOff);
+  // otherwise does nothing, and the platform starts the program itself.
+  void handOverInProcess(const std::string& program, const std::vector<std::string>& args);
 };
 
 }  // namespace vemar

@@ -11,8 +11,11 @@ std::string Console::programDirectory() const { return web::kGameFolder; }
 
 bool Console::runProgram(const std::string&, const std::vector<std::string>&) { return false; }
 
-bool Console::replaceWith(const std::string&, const std::vector<std::string>&) {
+// The page's host takes every hand-off (web/main.cpp): the launcher's
+// request to become the main game ends the launcher's run here.
+bool Console::replaceWith(const std::string& program, const std::vector<std::string>& args) {
   impl_->flushRecords();
+  impl_->handOverInProcess(program, args);
   return false;
 }
 
