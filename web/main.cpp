@@ -4,9 +4,11 @@
 #include <emscripten.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Persona.h"
 #include "core/console/Console.h"
@@ -45,9 +47,24 @@ int main(int argc, char** argv) {
   if (chdir(vemar::web::kGameFolder) != 0) return 1;
   pagePhase("running");
   int status = 0;
+  std::optional<vemar::Console::HandOff> handOff;
   {
     auto launcher = vemar::Console::fromEnvironment("launcher", argc, argv);
+    launcher->takeHandOff(true);
     status = vemar::launcherMain(*launcher);
+    handOff = launcher->handOff();
+  }
+  if (handOff) {
+    // The main game starts as the launcher asked, the key script going on
+    // where the launcher left it, as a real hand-off has it.
+    setenv("VEMAR_KEYS_AT", std::to_string(handOff->keysAt).c_str(), 1);
+    std::vector<std::string> words = {"VEMARCNJ"};
+    words.insert(words.end(), handOff->args.begin(), handOff->args.end());
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    auto game =
+        vemar::Console::fromEnvironment("VEMARCNJ", static_cast<int>(args.size()), args.data());
+    status = vemar::runMainGame(*game);
   }
   pagePhase("ended");
   return status;
