@@ -4,7 +4,7 @@
 // save the same bytes, and play the songs at their pitch. Needs the site
 // built by `bash scripts/web.sh`.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -38,9 +38,10 @@ after(async () => {
 // one waits in the native run until the intro is surely over).
 const SEED = 7;
 const CALL_FORTH = ['x', 'c', 'a', 'd', 'a', 'Enter', ' '];
-const WALK = ['ArrowUp', 'ArrowUp', 'ArrowRight'];
 const NATIVE_CALL_FORTH = '<Wait 300>xcada<Enter> ';
-const NATIVE_WALK = '<Up><Up><Right>';
+// Esc with NumLock off is an ordinary key (a command the game knows not).
+const WALK = ['ArrowUp', 'NumLock', 'Escape', 'NumLock', 'ArrowUp', 'ArrowRight'];
+const NATIVE_WALK = '<Up><NumLock><Esc><NumLock><Up><Right>';
 
 // The power of `hertz` in samples[from, from + n) (Goertzel).
 function power(samples, rate, hertz, from, n) {
@@ -75,7 +76,7 @@ function peakNear(samples, rate, hertz, from, n) {
 
 test('an adventurer called forth in the page is saved and goes on after a reload', async (t) => {
   const url = `${server.url}?seed=${SEED}&intro=skip`;
-  const { page, errors } = await open(chromium.browser, url);
+  const { page, errors } = await open(chromium.browser, url, { fresh: true });
 
   // The launcher: the banner, the title, the story, the menu.
   await until(page, () => window.vemarTimings().banner !== null, 30000);
@@ -102,7 +103,7 @@ test('an adventurer called forth in the page is saved and goes on after a reload
   // adventurer did).
   for (const k of WALK) {
     await press(page, k);
-    await untilWaiting(page);
+    if (k !== 'NumLock') await untilWaiting(page);
   }
   assert.equal(await page.evaluate(() => window.vemarTimings().saves), 1);
   await press(page, 'q');
@@ -150,6 +151,68 @@ test('an adventurer called forth in the page is saved and goes on after a reload
     t.diagnostic(`send, voice ${voice}: ${want.toFixed(2)} Hz asked, ${got.toFixed(2)} Hz heard`);
     assert.ok(Math.abs(cents(got, want)) < 15, `voice ${voice}: ${got} Hz for ${want}`);
   }
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a key script plays in the page as in the native programs', async () => {
+  // The first key stops the title picture, the second ends the story; the
+  // keys run out after Q, which ends both runs alike.
+  const keys = 'xxcbo<Enter> <Up><Up><Left>Q<Down>';
+  const query = new URLSearchParams({ seed: '3', music: 'off', intro: 'skip', keys });
+  const { page, errors } = await open(chromium.browser, `${server.url}?${query}`, { fresh: true });
+  await until(page, () => window.vemarPhase() === 'ended', LONG);
+  const native = runNative({ keys, seed: 3, music: false });
+  assert.equal(await page.evaluate(() => window.vemarTranscript()), native.transcript);
+  assert.equal(await page.evaluate(() => window.vemarState()), native.state);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('a save file moves between the disk and the page', async () => {
+  const { page, errors } = await open(chromium.browser, `${server.url}?seed=5&intro=skip`, { fresh: true });
+  await until(page, () => window.vemarPhase() === 'running');
+  assert.equal(await page.$eval('#download', (b) => b.disabled), true, 'nothing to download yet');
+  const input = await page.$('#upload-file');
+
+  // What is no save is refused, and nothing is kept.
+  const dir = scratchDir();
+  const bad = join(dir, 'persona.dat');
+  writeFileSync(bad, 'no adventurer here\r\n');
+  await input.uploadFile(bad);
+  await until(page, () => document.getElementById('note').textContent.includes('no saved adventurer'));
+  assert.equal(await page.evaluate(() => FS.analyzePath('/kept/persona.dat').exists), false);
+
+  // A native save is taken; the page starts again, and J goes on from it.
+  const saved = join(repoRoot, 'tests/corpus/quest-CombatScenario-TheAdventurerKillsAnOrc/persona.dat');
+  const reloaded = page.waitForNavigation({ waitUntil: 'load' });
+  await input.uploadFile(saved);
+  await reloaded;
+  await untilShown(page, 'ONCE UPON A TIME', LONG);
+  await untilWaiting(page);
+  await press(page, 'x', 'j');
+  await until(page, () => window.vemarTranscript().includes('OURNEY ONWARD'));
+  await untilWaiting(page);
+  const native = runNative({
+    keys: '<Wait 300>xj<Wait 5><Esc>',
+    seed: 5,
+    files: { 'persona.dat': readFileSync(saved) },
+  });
+  const shown = comparePictures(await canvasColours(page), native.screen);
+  assert.equal(shown.differ, 0, `the saved adventurer's screen differs at ${shown.first}`);
+
+  // The download hands out the kept file as it is.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {
+    behavior: 'allow',
+    browserContextId: page.browserContext().id,
+    downloadPath: dir,
+  });
+  rmSync(bad);
+  await page.click('#download');
+  const file = join(dir, 'persona.dat');
+  for (let i = 0; i < 100 && !existsSync(file); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.deepEqual(readFileSync(file), readFileSync(saved));
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -13,7 +13,7 @@ import { readIndexedPng } from './png.js';
 // in a copy of the game folder. `keys` in the key-script language; `files`
 // put into the folder first. Returns what the run left: { dir, screen
 // (colour numbers, null without a picture), state, transcript, sounds }.
-export function runNative({ keys, seed = 1, music = true, files = {}, program = 'launcher' }) {
+export function runNative({ keys, seed = 1, music = true, intro = 'skip', files = {}, program = 'launcher' }) {
   const dir = scratchDir();
   cpSync(nativeGameDir(), dir, { recursive: true });
   for (const [name, content] of Object.entries(files)) writeFileSync(join(dir, name), content);
@@ -29,6 +29,7 @@ export function runNative({ keys, seed = 1, music = true, files = {}, program = 
       VEMAR_STATE: 'state.txt',
       VEMAR_TRANSCRIPT: 'transcript.txt',
       VEMAR_SOUNDS: 'sounds.txt',
+      VEMAR_INTRO: intro,
       ASAN_OPTIONS: 'detect_leaks=0',
     },
     stdio: ['ignore', 'ignore', 'pipe'],
