@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (Debug, with the sanitizers)
-# and runs every test.
+# and runs every test: the native ones, then the page's in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-test -j"$(nproc)"
-cd build-test
-ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)"
+(cd build-test && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$(nproc)")
+# The game in a web page, compared with this build's native programs.
+ASAN_OPTIONS=detect_leaks=0 VEMAR_NATIVE_BUILD=build-test bash scripts/web.sh test

@@ -75,11 +75,13 @@ if stale "$site/opl2/music.wasm" "${music_sources[@]}" sound/*.h; then
     { grep -v "undefined symbol: opl_" || true; }
 fi
 
-# The game's compiled data, as the native game folder has it (its data
-# files, not its programs): the page loads it into the game's folder.
+# The game's compiled data, as the native game folder has it (maps, towns,
+# glyphs, title picture and songs; not what a native game wrote there):
+# the page loads it into the game's folder.
 rm -rf "$out/data.new"
 mkdir -p "$out/data.new"
-find "$native/game" -maxdepth 1 -type f ! -perm -u+x -exec cp -p {} "$out/data.new/" \;
+find "$native/game" -maxdepth 1 -type f \( -name '*.dat' -o -name '*.cit' -o -name '*.song' \
+  -o -name '*.FNT' \) ! -name persona.dat ! -name link.dat -exec cp -p {} "$out/data.new/" \;
 if [ -d "$out/data" ] && diff -rq "$out/data" "$out/data.new" > /dev/null; then
   rm -rf "$out/data.new"
 else
@@ -88,7 +90,8 @@ else
 fi
 
 # The game itself: both programs in one module.
-emcmake cmake -S web -B "$out/game" -DVEMAR_GAME_DATA="$out/data" -DVEMAR_SITE="$site" > /dev/null
+emcmake cmake -S web -B "$out/game" -DVEMAR_GAME_DATA="$out/data" -DVEMAR_SITE="$site" \
+  > "$out/configure.log" 2>&1 || { cat "$out/configure.log" >&2; exit 1; }
 cmake --build "$out/game" -j2 2>&1 | { grep -v "^\[\|^Scanning\|^Consolidate" || true; }
 [ -f "$site/vemar.wasm" ] || { echo "web.sh: the game was not built" >&2; exit 1; }
 
