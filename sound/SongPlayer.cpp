@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace vemar {
-
-namespace {
-}
 
 void SongPlayer::start(std::shared_ptr<const Song> song) {
   stop();

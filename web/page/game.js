@@ -185,6 +185,10 @@ uploadFile.addEventListener('change', async () => {
   const file = uploadFile.files[0];
   uploadFile.value = '';
   if (!file) return;
+  if (phase === 'loading') {
+    note.textContent = 'The game is still loading: try again in a moment.';
+    return;
+  }
   const bytes = new Uint8Array(await file.arrayBuffer());
   const at = Module._malloc(bytes.length + 1);
   HEAPU8.set(bytes, at);

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "core/console/Backend.h"
@@ -97,7 +97,7 @@ int extendedScanCode(const std::string& key, const std::string& code, bool numLo
   };
   for (const Named& n : kNamed)
     if (key == n.key) return n.scan;
-  if (key.size() >= 2 && key[0] == 'F' &&
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
       key.find_first_not_of("0123456789", 1) == std::string::npos) {
     const int n = std::stoi(key.substr(1));
     if (n >= 1 && n <= 10) return 58 + n;
