@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "combat/Combat.h"
 #include "core/MonsterKinds.h"
 #include "core/Places.h"
-#include "tests/combat_test_support.h"
+#include "tests/support/Rolls.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::any;
-using combattest::cell;
-using combattest::exactly;
-using combattest::field;
-using combattest::Lines;
-using combattest::messageLines;
-using combattest::placeMonster;
-using combattest::seedForRolls;
-using combattest::standAt;
-using combattest::tonesOf;
+using test::any;
+using test::exactly;
+using test::Lines;
 using test::lookAt;
+using test::seedForRolls;
 using test::TestGame;
 
 struct AgilityCase {
@@ -36,10 +32,10 @@ TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
     SCOPED_TRACE("agility " + std::to_string(c.agility) + " roll " + std::to_string(c.roll));
     TestGame t("'");
     Game& g = t.g();
-    standAt(g, 50, 50);
+    t.standAt(50, 50);
     g.stat(agility) = static_cast<std::int16_t>(c.agility);
     g.stat(readiedWeapon) = 0;  // bare hands never break
-    placeMonster(g, 0, 51, 50, 14, 500);
+    t.placeMonster(0, 51, 50, 14, 500);
     g.rng().reseed(seedForRolls({exactly(110, c.roll)}));
     int x = -1;
     int y = -1;
@@ -47,10 +43,9 @@ TEST(PlayerAttack, AnAskedBlowHitsWhenTheRollIsBelowAgility) {
     playerAttack(g, x, y, -1, key);
     EXPECT_EQ(x, 51);
     EXPECT_EQ(key, "'");
-    EXPECT_EQ(messageLines(*t.console),
-              (Lines{"DIRECTION - East", c.hits ? "- Orc hit -" : "- Missed -"}));
-    EXPECT_EQ(tonesOf(*t.console, 180), 1);  // the swing sounds either way
-    EXPECT_EQ(tonesOf(*t.console, 97), c.hits ? 1 : 0);
+    EXPECT_EQ(t.lines(), (Lines{"DIRECTION - East", c.hits ? "- Orc hit -" : "- Missed -"}));
+    EXPECT_EQ(t.tonesOf(180), 1);  // the swing sounds either way
+    EXPECT_EQ(t.tonesOf(97), c.hits ? 1 : 0);
     if (!c.hits) {
       EXPECT_EQ(g.monsters[0].hits, 500);
     }
@@ -68,25 +63,25 @@ TEST(PlayerAttack, ARefusedDirectionAbandonsTheBlow) {
   std::string key;
   playerAttack(g, x, y, -1, key);
   EXPECT_EQ(key, "ERROR");
-  EXPECT_EQ(messageLines(*t.console), Lines{"DIRECTION - WHAT?"});
-  EXPECT_EQ(tonesOf(*t.console, 180), 0);
+  EXPECT_EQ(t.lines(), Lines{"DIRECTION - WHAT?"});
+  EXPECT_EQ(t.tonesOf(180), 0);
 }
 
 TEST(PlayerAttack, WestFromColumnZeroFindsNobodyAtColumn99) {
   TestGame t(";");
   Game& g = t.g();
-  standAt(g, 0, 50);
+  t.standAt(0, 50);
   g.stat(agility) = 200;
-  placeMonster(g, 0, 99, 50, 14, 50);
+  t.placeMonster(0, 99, 50, 14, 50);
   int x = -1;
   int y = -1;
   std::string key;
   playerAttack(g, x, y, -1, key);
   EXPECT_EQ(x, -1);
-  EXPECT_EQ(messageLines(*t.console), (Lines{"DIRECTION - West", "- Missed -"}));
+  EXPECT_EQ(t.lines(), (Lines{"DIRECTION - West", "- Missed -"}));
   EXPECT_EQ(g.monsters[0].hits, 50);
-  EXPECT_EQ(tonesOf(*t.console, 180), 1);
-  EXPECT_EQ(tonesOf(*t.console, 251), 1);
+  EXPECT_EQ(t.tonesOf(180), 1);
+  EXPECT_EQ(t.tonesOf(251), 1);
 }
 
 TEST(PlayerAttack, BelowGroundTheBlowFallsAheadAndNeverMisses) {
@@ -97,10 +92,10 @@ TEST(PlayerAttack, BelowGroundTheBlowFallsAheadAndNeverMisses) {
     g.stat(agility) = 0;
     g.stat(readiedWeapon) = 0;
     g.stat(facingOrLight) = 3;  // west
-    standAt(g, 10, 10);
-    placeMonster(g, 0, 9, 10, 13, 500);
+    t.standAt(10, 10);
+    t.placeMonster(0, 9, 10, 13, 500);
     attackCommand(g);
-    ASSERT_EQ(messageLines(*t.console), (Lines{"Attack with Hands", "- Cleric hit -"}));
+    ASSERT_EQ(t.lines(), (Lines{"Attack with Hands", "- Cleric hit -"}));
     EXPECT_EQ(lookAt(*t.console, -1, 0).glyph, 13);
   }
 }
@@ -111,8 +106,8 @@ TEST(AttackCommand, RefusedInTownsAndCastles) {
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(place);
     attackCommand(g);
-    EXPECT_EQ(messageLines(*t.console), (Lines{"Attack with Dagger", "- NOT HERE -"}));
-    EXPECT_EQ(tonesOf(*t.console, 100), 1);
+    EXPECT_EQ(t.lines(), (Lines{"Attack with Dagger", "- NOT HERE -"}));
+    EXPECT_EQ(t.errorTones(), 1);
   }
 }
 
@@ -130,14 +125,14 @@ TEST(PlayerAttack, AMonsterDiesOnlyBelowZero) {
     Game& g = t.g();
     g.stat(strength) = 0;  // no doubling
     g.stat(readiedWeapon) = 0;
-    placeMonster(g, 2, 30, 30, 12, c.hits, 1);
+    t.placeMonster(2, 30, 30, 12, c.hits, 1);
     int x = 30;
     int y = 30;
     std::string key = "/";
     playerAttack(g, x, y, c.blow, key);
     EXPECT_EQ(g.monsters[2].used(), !c.dies);
-    EXPECT_EQ(cell(g, 30, 30), c.dies ? 1 : 12);
-    const Lines lines = messageLines(*t.console);
+    EXPECT_EQ(t.at(30, 30), c.dies ? 1 : 12);
+    const Lines lines = t.lines();
     ASSERT_GE(lines.size(), 1u);
     EXPECT_EQ(lines[0], "- Thief hit -");
     EXPECT_EQ(lines.size(), c.dies ? 3u : 1u);
@@ -151,7 +146,7 @@ TEST(PlayerAttack, TheBlowThatBreaksTheDaggerStrikesAsHands) {
   // The wear roll breaks it; the same fraction would give the Dagger 5 or
   // more, but bare hands only 0 to 4.
   int handsDamage = -1;
-  const std::uint64_t seed = combattest::seedWhere([&](Random& r) {
+  const std::uint64_t seed = test::seedWhere([&](Random& r) {
     if (r.below(100) != 0) return false;
     Random dagger = r;
     handsDamage = r.below(5);
@@ -162,20 +157,20 @@ TEST(PlayerAttack, TheBlowThatBreaksTheDaggerStrikesAsHands) {
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 1;
   g.stat(weaponCount + 1) = 2;
-  placeMonster(g, 0, 20, 21, 14, 90);
+  t.placeMonster(0, 20, 21, 14, 90);
   g.rng().reseed(seed);
   int x = 20;
   int y = 21;
   std::string key = "/";
   playerAttack(g, x, y, -2, key);
-  EXPECT_EQ(messageLines(*t.console), (Lines{"- Orc hit -", "-- WEAPON DESTROYED --"}));
+  EXPECT_EQ(t.lines(), (Lines{"- Orc hit -", "-- WEAPON DESTROYED --"}));
   EXPECT_EQ(g.monsters[0].hits, 90 - handsDamage);
   EXPECT_LE(handsDamage, 4);
   EXPECT_EQ(g.stat(readiedWeapon), 0);
   EXPECT_EQ(g.stat(weaponCount + 1), 1);
-  EXPECT_EQ(field(*t.console, 12, 30, 10), "HANDS     ");
-  EXPECT_EQ(tonesOf(*t.console, 120), 1);
-  EXPECT_EQ(tonesOf(*t.console, 60), 1);
+  EXPECT_EQ(t.field(12, 30, 10), "HANDS     ");
+  EXPECT_EQ(t.tonesOf(120), 1);
+  EXPECT_EQ(t.tonesOf(60), 1);
 }
 
 struct RewardCase {
@@ -201,22 +196,22 @@ TEST(PlayerAttack, AKillPaysGoldAndExperienceUpToTheirCaps) {
     g.stat(experience) = static_cast<std::int16_t>(c.experience);
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = 0;
-    placeMonster(g, 5, 40, 40, c.glyph, 0, 2);
+    t.placeMonster(5, 40, 40, c.glyph, 0, 2);
     g.rng().reseed(seedForRolls({any(110), exactly(30, c.goldRoll)}));
     int x = 40;
     int y = 40;
     std::string key = "'";
     playerAttack(g, x, y, 50, key);
     const std::string name = kindByGlyph(c.glyph).name;
-    EXPECT_EQ(messageLines(*t.console), (Lines{"- " + name + " hit -", "-- KILLED --", c.line}));
+    EXPECT_EQ(t.lines(), (Lines{"- " + name + " hit -", "-- KILLED --", c.line}));
     EXPECT_EQ(g.stat(gold), c.wantGold);
     EXPECT_EQ(g.stat(experience), c.wantExperience);
     EXPECT_FALSE(g.monsters[5].used());
-    EXPECT_EQ(cell(g, 40, 40), 2);
+    EXPECT_EQ(t.at(40, 40), 2);
     const std::string expText = Console::numberText(c.wantExperience);
     const std::string goldText = Console::numberText(c.wantGold) + "  ";
-    EXPECT_EQ(field(*t.console, 7, 33, static_cast<int>(expText.size())), expText);
-    EXPECT_EQ(field(*t.console, 10, 27, static_cast<int>(goldText.size())), goldText);
+    EXPECT_EQ(t.field(7, 33, static_cast<int>(expText.size())), expText);
+    EXPECT_EQ(t.field(10, 27, static_cast<int>(goldText.size())), goldText);
     // The dead monster's figure stays in the view until the next turn.
     EXPECT_EQ(lookAt(*t.console, 1, 0).glyph, c.glyph);
   }
@@ -243,7 +238,7 @@ TEST(PlayerAttack, InTheSiegeOnlyEmaraBites) {
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = static_cast<std::int16_t>(c.weapon);
     g.stat(weaponCount + c.weapon) = 1;
-    placeMonster(g, 3, 60, 60, 22, 300, 9);
+    t.placeMonster(3, 60, 60, 22, 300, 9);
     g.rng().reseed(seedForRolls({{500, 1, 499}}));  // no weapon breaks here
     int x = 60;
     int y = 60;
@@ -259,13 +254,13 @@ TEST(PlayerAttack, ASiegeKillPaysExperienceOnly) {
   g.currentPlace = kSiegeCastle;
   g.stat(readiedWeapon) = 9;
   g.stat(gold) = 77;
-  placeMonster(g, 9, 39, 42, 18, 10, 9);
-  placeMonster(g, 16, 34, 88, 26, 300, 9);
+  t.placeMonster(9, 39, 42, 18, 10, 9);
+  t.placeMonster(16, 34, 88, 26, 300, 9);
   int x = 39;
   int y = 42;
   std::string key = "'";
   playerAttack(g, x, y, 120, key);
-  EXPECT_EQ(messageLines(*t.console), (Lines{"- Devil hit -", "-- KILLED --", "Exp.: 5"}));
+  EXPECT_EQ(t.lines(), (Lines{"- Devil hit -", "-- KILLED --", "Exp.: 5"}));
   EXPECT_EQ(g.stat(gold), 77);
   EXPECT_EQ(g.currentPlace, kSiegeCastle);
 }
@@ -277,17 +272,17 @@ TEST(PlayerAttack, KillingTheWizardEndsTheQuestAtOnce) {
   g.stat(readiedWeapon) = 9;
   g.stat(experience) = 100;
   g.stat(gold) = 50;
-  standAt(g, 34, 87);
-  placeMonster(g, 16, 34, 88, 26, 100, 9);
+  t.standAt(34, 87);
+  t.placeMonster(16, 34, 88, 26, 100, 9);
   int x = 34;
   int y = 88;
   std::string key = "/";
   playerAttack(g, x, y, 120, key);
   EXPECT_EQ(g.currentPlace, kWizardKilled);
-  EXPECT_EQ(messageLines(*t.console), (Lines{"- Wizard hit -", "-- WIZARD KILLED --"}));
+  EXPECT_EQ(t.lines(), (Lines{"- Wizard hit -", "-- WIZARD KILLED --"}));
   EXPECT_EQ(g.stat(experience), 100);
   EXPECT_EQ(g.stat(gold), 50);
-  EXPECT_EQ(cell(g, 34, 88), 9);
+  EXPECT_EQ(t.at(34, 88), 9);
   // The red flash stays on his cell.
   EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, 27);
   EXPECT_EQ(lookAt(*t.console, 0, 1).colour, 4);
@@ -299,7 +294,7 @@ TEST(PlayerAttack, TheBoltDrawsNothingOfItsOwnInTheView) {
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
   test::paintTestPattern(*t.console);
-  placeMonster(g, 0, 50, 47, 17, 500);
+  t.placeMonster(0, 50, 47, 17, 500);
   int x = 50;
   int y = 47;
   std::string key = "\r";

@@ -1,24 +1,21 @@
 // The monsters' attacks on the adventurer, his armour, and his death.
 #include <gtest/gtest.h>
 
+#include "combat/Combat.h"
 #include "core/Death.h"
-#include "tests/combat_test_support.h"
+#include "tests/support/Rolls.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::any;
-using combattest::endsWaiting;
-using combattest::exactly;
-using combattest::field;
-using combattest::Lines;
-using combattest::messageLines;
-using combattest::placeMonster;
-using combattest::Roll;
-using combattest::seedForRolls;
-using combattest::standAt;
-using combattest::tonesOf;
+using test::any;
+using test::endsWaiting;
+using test::exactly;
+using test::Lines;
 using test::lookAt;
+using test::Roll;
+using test::seedForRolls;
 using test::TestGame;
 
 struct DodgeCase {
@@ -42,11 +39,10 @@ TEST(MonsterAttack, AgilityDecidesWhetherABlowLands) {
     g.pendingAttacks = "\x0c";
     g.rng().reseed(seedForRolls({exactly(110, c.roll)}));
     resolveAttacks(g);
-    EXPECT_EQ(messageLines(*t.console),
-              Lines{c.hit ? "Thief attack -- HIT --" : "Thief attack - Missed -"});
-    EXPECT_EQ(tonesOf(*t.console, 240), 1);
-    EXPECT_EQ(tonesOf(*t.console, 169), 1);
-    EXPECT_EQ(tonesOf(*t.console, 97), c.hit ? 1 : 0);  // the hurt flash
+    EXPECT_EQ(t.lines(), Lines{c.hit ? "Thief attack -- HIT --" : "Thief attack - Missed -"});
+    EXPECT_EQ(t.tonesOf(240), 1);
+    EXPECT_EQ(t.tonesOf(169), 1);
+    EXPECT_EQ(t.tonesOf(97), c.hit ? 1 : 0);  // the hurt flash
   }
 }
 
@@ -114,11 +110,11 @@ TEST(MonsterAttack, DamageIsThePowerRollLessTheDefenceRoll) {
     EXPECT_EQ(g.stat(hitPoints), 500 - c.hpLost);
     EXPECT_EQ(g.stat(wornArmour), c.armour);
     // "-- HIT --" and the flash come even when nothing gets through.
-    const Lines lines = messageLines(*t.console);
+    const Lines lines = t.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("-- HIT --"), std::string::npos);
-    EXPECT_EQ(tonesOf(*t.console, 97), 1);
-    EXPECT_EQ(field(*t.console, 5, 33, 5), Console::numberText(500 - c.hpLost));
+    EXPECT_EQ(t.tonesOf(97), 1);
+    EXPECT_EQ(t.field(5, 33, 5), Console::numberText(500 - c.hpLost));
   }
 }
 
@@ -134,13 +130,13 @@ TEST(MonsterAttack, WornArmourMayBeDestroyed) {
   g.rng().reseed(
       seedForRolls({{110, 1, 109}, exactly(100, 0), any(110), exactly(5, 4), exactly(29, 28)}));
   resolveAttacks(g);
-  EXPECT_EQ(messageLines(*t.console), (Lines{"Cleric attack -- HIT --", "-- ARMOUR DESTROYED --"}));
+  EXPECT_EQ(t.lines(), (Lines{"Cleric attack -- HIT --", "-- ARMOUR DESTROYED --"}));
   EXPECT_EQ(g.stat(wornArmour), 0);
   EXPECT_EQ(g.stat(armourCount + 1), 2);
   EXPECT_EQ(g.stat(hitPoints), 100 - 24);
-  EXPECT_EQ(field(*t.console, 13, 30, 10), "SKIN      ");
-  EXPECT_EQ(tonesOf(*t.console, 120), 1);
-  EXPECT_EQ(tonesOf(*t.console, 60), 1);
+  EXPECT_EQ(t.field(13, 30, 10), "SKIN      ");
+  EXPECT_EQ(t.tonesOf(120), 1);
+  EXPECT_EQ(t.tonesOf(60), 1);
 }
 
 struct MagicCase {
@@ -156,23 +152,23 @@ TEST(MonsterPhase, OrdinaryAttacksInSlotOrderThenTheMagicalOnes) {
     SCOPED_TRACE(c.name);
     TestGame t;
     Game& g = t.g();
-    standAt(g, 50, 50);
+    t.standAt(50, 50);
     g.standingTile = 3;  // grass: the full view
     g.priorTile = 3;
     g.stat(agility) = 200;  // every blow misses
-    placeMonster(g, 0, 49, 49, 12, 30);
-    placeMonster(g, 1, 51, 50, 14, 30);
-    placeMonster(g, 2, 50, 51, 13, 30);
-    placeMonster(g, 3, 53, 50, c.glyph, 30);  // steps to (52, 50), in sight
+    t.placeMonster(0, 49, 49, 12, 30);
+    t.placeMonster(1, 51, 50, 14, 30);
+    t.placeMonster(2, 50, 51, 13, 30);
+    t.placeMonster(3, 53, 50, c.glyph, 30);  // steps to (52, 50), in sight
     // The view's one chance roll for the caster comes out 0.
     g.rng().reseed(seedForRolls({exactly(3, 0)}));
     monsterPhase(g);
     EXPECT_EQ(g.pendingAttacks, std::string("\x0c\x0e\x0d*") + static_cast<char>(c.glyph));
-    EXPECT_EQ(messageLines(*t.console),
+    EXPECT_EQ(t.lines(),
               (Lines{"Thief attack - Missed -", "Orc attack - Missed -", "Cleric attack - Missed -",
                      std::string(c.name) + " magical attack - Missed -"}));
-    EXPECT_EQ(tonesOf(*t.console, 240), 3);
-    EXPECT_EQ(tonesOf(*t.console, c.finalTone), 1);
+    EXPECT_EQ(t.tonesOf(240), 3);
+    EXPECT_EQ(t.tonesOf(c.finalTone), 1);
     int notes = 0;
     for (const SpeakerTone& tone : t.console->tonesPlayed()) {
       if (tone.frequency >= 400 && tone.frequency <= 850 && tone.frequency % 50 == 0) ++notes;
@@ -185,14 +181,14 @@ TEST(MonsterPhase, OrdinaryAttacksInSlotOrderThenTheMagicalOnes) {
 TEST(MonsterPhase, NoOrdinaryAttackNoMagicalOne) {
   TestGame t;
   Game& g = t.g();
-  standAt(g, 50, 50);
+  t.standAt(50, 50);
   g.standingTile = 3;
   g.priorTile = 3;
   test::paintTestPattern(*t.console);
-  placeMonster(g, 0, 53, 50, 22, 30);
+  t.placeMonster(0, 53, 50, 22, 30);
   for (int turn = 0; turn < 1; ++turn) monsterPhase(g);
   EXPECT_EQ(g.pendingAttacks, "");
-  EXPECT_TRUE(messageLines(*t.console).empty());
+  EXPECT_TRUE(t.lines().empty());
   EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, -2) << "the view is not drawn";
 }
 
@@ -212,17 +208,17 @@ TEST(MonsterPhase, TheSiegeWizardStrikesTheThreeSquaresNorthOfHim) {
     Game& g = t.g();
     g.currentPlace = kSiegeCastle;
     g.map.fill(9);
-    standAt(g, c.x, c.y);
+    t.standAt(c.x, c.y);
     g.standingTile = 9;
     g.priorTile = 9;
     g.stat(agility) = 200;
-    placeMonster(g, 16, 34, 88, 26, 300, 9);
+    t.placeMonster(16, 34, 88, 26, 300, 9);
     monsterPhase(g);
     // He never moves.
     EXPECT_EQ(g.monsters[16].x, 34);
     EXPECT_EQ(g.monsters[16].y, 88);
     EXPECT_EQ(!g.pendingAttacks.empty() && g.pendingAttacks[0] == 26, c.strikes);
-    const Lines lines = messageLines(*t.console);
+    const Lines lines = t.lines();
     if (c.strikes) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines[0], "Wizard attack - Missed -");
@@ -238,21 +234,21 @@ TEST(AdventurerDeath, ZeroHitPointsStillLive) {
   g.stat(hitPoints) = 0;
   EXPECT_FALSE(endsWaiting([&] { adventurerDeath(g); }));
   EXPECT_FALSE(g.frozen);
-  EXPECT_TRUE(messageLines(*t.console).empty());
+  EXPECT_TRUE(t.lines().empty());
 }
 
 TEST(AdventurerDeath, BelowZeroTheGameEndsWaitingForTheQuitKey) {
   TestGame t;
   Game& g = t.g();
   g.map.fill(2);  // brush under the adventurer
-  standAt(g, 10, 10);
+  t.standAt(10, 10);
   g.stat(hitPoints) = -1;
   t.console->print("earlier", End::Line);
   EXPECT_TRUE(endsWaiting([&] { adventurerDeath(g); }));
   EXPECT_TRUE(g.frozen);
-  EXPECT_EQ(messageLines(*t.console), Lines{"BOB IS DEAD"});
-  EXPECT_EQ(field(*t.console, 5, 33, 5), " DEAD");
-  EXPECT_EQ(field(*t.console, 12, 30, 10), "          ");
+  EXPECT_EQ(t.lines(), Lines{"BOB IS DEAD"});
+  EXPECT_EQ(t.field(5, 33, 5), " DEAD");
+  EXPECT_EQ(t.field(12, 30, 10), "          ");
   EXPECT_EQ(lookAt(*t.console, 0, 0).glyph, 2);
   EXPECT_EQ(lookAt(*t.console, 0, 0).colour, g.tileColours[2]);
 }
@@ -268,8 +264,8 @@ TEST(MonsterAttack, ABlowBelowZeroKills) {
   g.rng().reseed(seedForRolls({{110, 1, 109}, any(110), exactly(5, 0), exactly(100, 6)}));
   EXPECT_TRUE(endsWaiting([&] { resolveAttacks(g); }));
   EXPECT_EQ(g.stat(hitPoints), -1);
-  EXPECT_EQ(messageLines(*t.console), Lines{"BOB IS DEAD"});
-  EXPECT_EQ(tonesOf(*t.console, 240), 1);
+  EXPECT_EQ(t.lines(), Lines{"BOB IS DEAD"});
+  EXPECT_EQ(t.tonesOf(240), 1);
 }
 
 }  // namespace

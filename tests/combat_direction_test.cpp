@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "combat/Combat.h"
 #include "core/Direction.h"
-#include "tests/combat_test_support.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::Lines;
-using combattest::messageLines;
+using test::Lines;
 using test::TestGame;
 
 struct DirectionCase {
@@ -45,9 +45,9 @@ TEST(AskDirection, EveryKeyAndItsAnswer) {
     EXPECT_EQ(key, c.key);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
-    EXPECT_EQ(messageLines(*t.console), Lines{std::string("DIRECTION - ") + c.word});
+    EXPECT_EQ(t.lines(), Lines{std::string("DIRECTION - ") + c.word});
     const bool refused = std::string(c.key) == "ERROR";
-    EXPECT_EQ(combattest::tonesOf(*t.console, 100), refused ? 1 : 0);
+    EXPECT_EQ(t.errorTones(), refused ? 1 : 0);
   }
 }
 
@@ -61,7 +61,7 @@ TEST(AskDirection, NoWrappingAtTheEdge) {
   askDirection(t.g(), x, y, key);
   EXPECT_EQ(y, 100);
   // Two prompts, two lines.
-  EXPECT_EQ(messageLines(*t.console), (Lines{"DIRECTION - West", "DIRECTION - South"}));
+  EXPECT_EQ(t.lines(), (Lines{"DIRECTION - West", "DIRECTION - South"}));
 }
 
 }  // namespace

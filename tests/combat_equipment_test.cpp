@@ -1,15 +1,14 @@
 // Readying weapons, wearing armour and the status pages.
 #include <gtest/gtest.h>
 
-#include "tests/combat_test_support.h"
+#include "combat/Combat.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::endsWaiting;
-using combattest::Lines;
-using combattest::messageLines;
-using combattest::tonesOf;
+using test::endsWaiting;
+using test::Lines;
 using test::TestGame;
 
 TEST(ArmsNames, OneLineTenWeaponsThenFiveArmours) {
@@ -65,12 +64,12 @@ TEST(ReadyAndWear, LettersNumbersAndRefusals) {
     } else {
       readyWeapon(g);
     }
-    EXPECT_EQ(messageLines(*t.console), (Lines{"Which?", c.answer}));
+    EXPECT_EQ(t.lines(), (Lines{"Which?", c.answer}));
     EXPECT_EQ(g.stat(c.armour ? wornArmour : readiedWeapon), c.chosen);
     const int line = c.armour ? 13 : 12;
     EXPECT_EQ(t.console->rowText(line).substr(29, 10), c.panel);
     const bool refused = c.answer[0] == '-';
-    EXPECT_EQ(tonesOf(*t.console, 100), refused ? 1 : 0);
+    EXPECT_EQ(t.errorTones(), refused ? 1 : 0);
   }
 }
 
@@ -103,7 +102,7 @@ TEST(Ztatus, PageOneArticlesAndWisdom) {
     g.stat(magicPoints) = 7;
     g.stat(experience) = 12;
     EXPECT_TRUE(endsWaiting([&] { showZtatus(g); }));
-    EXPECT_EQ(messageLines(*t.console), c.lines);
+    EXPECT_EQ(t.lines(), c.lines);
   }
 }
 
@@ -117,7 +116,7 @@ TEST(Ztatus, TheWeaponLineForEveryArticle) {
     TestGame t;
     t.g().stat(readiedWeapon) = static_cast<std::int16_t>(weapon);
     EXPECT_TRUE(endsWaiting([&] { showZtatus(t.g()); }));
-    EXPECT_EQ(messageLines(*t.console).at(4), line);
+    EXPECT_EQ(t.lines().at(4), line);
   }
 }
 
@@ -140,7 +139,7 @@ TEST(Ztatus, PageTwoGoldKeysAndSextant) {
     g.stat(keys) = static_cast<std::int16_t>(c.keys);
     g.stat(hasSextant) = static_cast<std::int16_t>(c.sextant);
     EXPECT_TRUE(endsWaiting([&] { showZtatus(g); }));
-    EXPECT_EQ(messageLines(*t.console), c.lines);
+    EXPECT_EQ(t.lines(), c.lines);
   }
 }
 
@@ -151,7 +150,7 @@ TEST(Ztatus, InventoriesShareLinesByPrintZone) {
   g.stat(weaponCount + 1) = 2;
   g.stat(weaponCount + 9) = 1;
   EXPECT_TRUE(endsWaiting([&] { showZtatus(g); }));
-  const Lines weapons = messageLines(*t.console);
+  const Lines weapons = t.lines();
   ASSERT_GE(weapons.size(), 2u);
   EXPECT_EQ(weapons[0], "Thy weapons on hand are...");
   // Hands and Emara carry no count; the others do, without blanks.
@@ -161,7 +160,7 @@ TEST(Ztatus, InventoriesShareLinesByPrintZone) {
   Game& h = last.g();
   h.stat(armourCount + 3) = 2;
   showZtatus(h);  // the fourth page waits for nothing
-  const Lines armour = messageLines(*last.console);
+  const Lines armour = last.lines();
   ASSERT_GE(armour.size(), 2u);
   EXPECT_EQ(armour[0], "Thy armour inventory is...");
   EXPECT_EQ(armour[1], "A) Skin       B) Cloth (1)  D) Chain (2)");

@@ -1,13 +1,13 @@
 // The text maps of the seeing spells.
 #include <gtest/gtest.h>
 
-#include "tests/combat_test_support.h"
+#include "combat/Combat.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::endsWaiting;
-using combattest::standAt;
+using test::endsWaiting;
 using test::lookAt;
 using test::TestGame;
 
@@ -58,7 +58,7 @@ TEST(SurfaceMap, CharactersColoursAndTheSeams) {
     g.currentPlace = static_cast<std::int16_t>(c.place);
     g.map.fill(29);
     g.map[static_cast<std::size_t>(c.y * 100 + c.x)] = static_cast<std::uint8_t>(c.tile);
-    standAt(g, 2, 1);
+    t.standAt(2, 1);
     EXPECT_TRUE(endsWaiting([&] { surfaceMapDisplay(g); }));
     EXPECT_EQ(t.console->cellCharacter(c.row, c.column), c.character);
     EXPECT_EQ(cellColour(*t.console, c.row, c.column), c.colour);
@@ -71,7 +71,7 @@ TEST(SurfaceMap, AKeyGivesTheViewBack) {
   Game& g = t.g();
   g.standingTile = 3;
   g.priorTile = 3;
-  standAt(g, 50, 50);
+  t.standAt(50, 50);
   t.console->print("Cast", End::Line);
   const int row = t.console->cursorRow();
   const int column = t.console->cursorColumn();
@@ -109,7 +109,7 @@ TEST(DungeonMap, CellsOffTheLevelStayBlack) {
     g.map.fill(32);
     for (int i = 0; i < 800; ++i) g.map[static_cast<std::size_t>(i)] = 3;
     for (int i = 800; i < 960; ++i) g.map[static_cast<std::size_t>(i)] = 5;
-    standAt(g, c.x, c.y);
+    t.standAt(c.x, c.y);
     test::paintTestPattern(*t.console);
     EXPECT_TRUE(endsWaiting([&] { dungeonMapDisplay(g); }));
     EXPECT_EQ(cellColour(*t.console, c.offRow, c.offColumn), 0);
@@ -130,7 +130,7 @@ TEST(DungeonMap, TheCharacterTable) {
     Game& g = t.g();
     g.currentPlace = 14;
     g.map.fill(3);
-    standAt(g, 20, 10);
+    t.standAt(20, 10);
     g.map[static_cast<std::size_t>(12 * 40 + 23)] = static_cast<std::uint8_t>(tile);
     EXPECT_TRUE(endsWaiting([&] { dungeonMapDisplay(g); }));
     EXPECT_EQ(t.console->cellCharacter(10, 14), look.first);

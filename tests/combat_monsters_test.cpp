@@ -2,17 +2,14 @@
 
 #include <set>
 
+#include "combat/Combat.h"
 #include "core/MonsterKinds.h"
 #include "core/Places.h"
-#include "tests/combat_test_support.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::cell;
-using combattest::messageLines;
-using combattest::placeMonster;
-using combattest::standAt;
 using test::TestGame;
 
 TEST(MonsterKinds, GlyphsFindTheirKind) {
@@ -68,7 +65,7 @@ TEST(SpawnMonster, KindsByTurnCountLevelAndPlace) {
       ASSERT_TRUE(m.used());
       seen.insert(m.glyph);
       const MonsterKind& kind = kindByGlyph(m.glyph);
-      EXPECT_EQ(cell(g, m.x, m.y), m.glyph);
+      EXPECT_EQ(t.at(m.x, m.y), m.glyph);
       EXPECT_EQ(m.underTile, ground);
       if (c.place > 10) {
         EXPECT_LT(m.x, 40);
@@ -159,7 +156,7 @@ TEST(SpawnMonster, BelowGroundWalksOnToTheFirstGround) {
 TEST(SpawnMonster, AFullTableTakesNoMore) {
   TestGame t;
   Game& g = t.g();
-  for (int s = 0; s < kRoamingSlots; ++s) placeMonster(g, s, s, 0, 12, 5);
+  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, s, 0, 12, 5);
   const MapBuffer before = g.map;
   Random probe = g.rng();
   spawnMonster(g);
@@ -189,16 +186,16 @@ TEST(MoveMonsters, ChaseTheAdventurerAcrossTheSeam) {
     SCOPED_TRACE(std::to_string(c.mx) + "," + std::to_string(c.my));
     TestGame t;
     Game& g = t.g();
-    standAt(g, c.px, c.py);
+    t.standAt(c.px, c.py);
     g.map[static_cast<std::size_t>(c.toY * 100 + c.toX)] = 2;  // brush where it goes
-    placeMonster(g, 0, c.mx, c.my, 14, 50, 0);                 // an Orc among trees
+    t.placeMonster(0, c.mx, c.my, 14, 50, 0);                  // an Orc among trees
     moveMonsters(g);
     const MonsterSlot& m = g.monsters[0];
     EXPECT_EQ(m.x, c.toX);
     EXPECT_EQ(m.y, c.toY);
     EXPECT_EQ(m.underTile, 2);
-    EXPECT_EQ(cell(g, c.toX, c.toY), 14);
-    EXPECT_EQ(cell(g, c.mx, c.my), 0) << "the trees it stood on show again";
+    EXPECT_EQ(t.at(c.toX, c.toY), 14);
+    EXPECT_EQ(t.at(c.mx, c.my), 0) << "the trees it stood on show again";
     EXPECT_EQ(g.pendingAttacks, "");
   }
 }
@@ -206,11 +203,11 @@ TEST(MoveMonsters, ChaseTheAdventurerAcrossTheSeam) {
 TEST(MoveMonsters, ThoseBesideTheAdventurerAttackInSlotOrder) {
   TestGame t;
   Game& g = t.g();
-  standAt(g, 50, 50);
-  placeMonster(g, 0, 51, 51, 14, 50);  // diagonal
-  placeMonster(g, 1, 49, 50, 12, 50);
-  placeMonster(g, 2, 60, 60, 13, 50);  // too far
-  placeMonster(g, 3, 50, 49, 22, 50);
+  t.standAt(50, 50);
+  t.placeMonster(0, 51, 51, 14, 50);  // diagonal
+  t.placeMonster(1, 49, 50, 12, 50);
+  t.placeMonster(2, 60, 60, 13, 50);  // too far
+  t.placeMonster(3, 50, 49, 22, 50);
   moveMonsters(g);
   EXPECT_EQ(g.pendingAttacks, std::string("\x0e\x0c\x16"));
   EXPECT_EQ(g.monsters[0].x, 51);
@@ -267,21 +264,21 @@ TEST(MoveMonsters, WhoMayEnterWhat) {
     Game& g = t.g();
     g.currentPlace = static_cast<std::int16_t>(c.place);
     g.map.fill(23);
-    standAt(g, 10, 5);
-    placeMonster(g, 0, 7, 5, c.glyph, 50, 3);
+    t.standAt(10, 5);
+    t.placeMonster(0, 7, 5, c.glyph, 50, 3);
     g.map[static_cast<std::size_t>(5 * (c.place > 10 ? 40 : 100) + 8)] =
         static_cast<std::uint8_t>(c.tile);
     moveMonsters(g);
     EXPECT_EQ(g.monsters[0].x, c.enters ? 8 : 7);
-    EXPECT_EQ(cell(g, 7, 5), c.enters ? 3 : c.glyph);
+    EXPECT_EQ(t.at(7, 5), c.enters ? 3 : c.glyph);
   }
 }
 
 TEST(MoveMonsters, ASeamonsterOnLandStaysPut) {
   TestGame t;
   Game& g = t.g();
-  standAt(g, 20, 20);
-  placeMonster(g, 0, 10, 10, 21, 100);
+  t.standAt(20, 20);
+  t.placeMonster(0, 10, 10, 21, 100);
   for (int turn = 0; turn < 5; ++turn) moveMonsters(g);
   EXPECT_EQ(g.monsters[0].x, 10);
   EXPECT_EQ(g.monsters[0].y, 10);
@@ -297,8 +294,8 @@ TEST(MonsterPhase, TownsfolkStrollAndNeverAttack) {
   Game& g = t.g();
   g.currentPlace = 3;
   g.map.fill(9);
-  standAt(g, 50, 50);
-  placeMonster(g, 0, 50, 51, 11, 0, 9);
+  t.standAt(50, 50);
+  t.placeMonster(0, 50, 51, 11, 0, 9);
   bool bumped = false;
   for (int turn = 0; turn < 200; ++turn) {
     const int x = g.monsters[0].x;
@@ -310,14 +307,14 @@ TEST(MonsterPhase, TownsfolkStrollAndNeverAttack) {
   }
   EXPECT_TRUE(bumped) << "in 200 turns the walker should have bumped into the adventurer";
   EXPECT_EQ(g.stat(hitPoints), 100);
-  EXPECT_TRUE(messageLines(*t.console).empty());
+  EXPECT_TRUE(t.lines().empty());
 }
 
 TEST(MoveMonsters, ADamagedRowStaysWhereItIs) {
   TestGame t;
   Game& g = t.g();
   const MapBuffer before = g.map;
-  placeMonster(g, 0, 0, 0, 14, 5);
+  t.placeMonster(0, 0, 0, 14, 5);
   g.monsters[0].x = 500;  // no square of any map
   g.map = before;
   moveMonsters(g);

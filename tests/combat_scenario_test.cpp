@@ -4,10 +4,12 @@
 
 #include "core/Persona.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::Scenario;
 
 // An adventurer at (10, 10) of the world map with the given monsters.
@@ -24,10 +26,6 @@ std::string personaWith(int hitPointsLeft, int agilityNow,
   p.adventurerName = "Ivo";
   for (std::size_t s = 0; s < monsters.size(); ++s) p.monsters[s] = monsters[s];
   return personaFileText(p);
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 TEST(CombatScenario, TheAdventurerKillsAnOrc) {

@@ -3,18 +3,15 @@
 
 #include <algorithm>
 
-#include "tests/combat_test_support.h"
+#include "combat/Combat.h"
+#include "tests/support/Rolls.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
 
-using combattest::cell;
-using combattest::endsWaiting;
-using combattest::Lines;
-using combattest::messageLines;
-using combattest::placeMonster;
-using combattest::standAt;
-using combattest::tonesOf;
+using test::endsWaiting;
+using test::Lines;
 using test::lookAt;
 using test::TestGame;
 
@@ -60,16 +57,16 @@ TEST(CastSpell, CostsAndFailures) {
     g.stat(magicPoints) = static_cast<std::int16_t>(c.magic);
     g.stat(agility) = static_cast<std::int16_t>(c.agilityBefore);
     g.stat(clueStage) = static_cast<std::int16_t>(c.clue);
-    standAt(g, 50, 50);
+    t.standAt(50, 50);
     castSpell(g);
-    const Lines lines = messageLines(*t.console);
+    const Lines lines = t.lines();
     ASSERT_FALSE(lines.empty());
     if (c.lastLine[0] != '\0') {
       EXPECT_EQ(lines.back(), c.lastLine);
     }
     EXPECT_EQ(g.stat(magicPoints), c.magicAfter);
     const bool refused = c.lastLine[0] == '-' && std::string(c.lastLine) != "- THOU ART RAISED -";
-    EXPECT_EQ(tonesOf(*t.console, 100) > 0, refused);
+    EXPECT_EQ(t.errorTones() > 0, refused);
     if (c.fanfareTone != 0) {
       ASSERT_FALSE(t.console->tonesPlayed().empty());
       EXPECT_EQ(t.console->tonesPlayed().back().frequency, c.fanfareTone);
@@ -90,14 +87,14 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   }
   {
     TestGame t("DAG ACRON<Enter>");
-    standAt(t.g(), 23, 43);
+    t.standAt(23, 43);
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(posX), 0);  // beside Ludden, across the seam
     EXPECT_EQ(t.g().stat(posY), 2);
   }
   {
     TestGame t("YASHAB<Enter>");
-    standAt(t.g(), 19, 42);
+    t.standAt(19, 42);
     t.g().stat(magicPoints) = 45;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(posY), 40);
@@ -105,11 +102,11 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
   }
   {
     TestGame t("YASHAB<Enter>");
-    standAt(t.g(), 19, 43);
+    t.standAt(19, 43);
     t.g().stat(magicPoints) = 45;
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(posY), 43);
-    EXPECT_EQ(messageLines(*t.console).back(), "- FAILED -");
+    EXPECT_EQ(t.lines().back(), "- FAILED -");
   }
   {
     TestGame t("HAELAN<Enter>");
@@ -117,13 +114,13 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
     t.g().stat(hitPoints) = 99;
     t.g().stat(hitMaximum) = 100;
     // The fanfare's 29 notes, then a heal of 2 or more.
-    std::vector<combattest::Roll> rolls;
+    std::vector<test::Roll> rolls;
     for (int note = 0; note < 29; ++note) {
-      rolls.push_back(combattest::any(10));
-      rolls.push_back(combattest::any(50));
+      rolls.push_back(test::any(10));
+      rolls.push_back(test::any(50));
     }
     rolls.push_back({100, 2, 99});
-    t.g().rng().reseed(combattest::seedForRolls(rolls));
+    t.g().rng().reseed(test::seedForRolls(rolls));
     castSpell(t.g());
     EXPECT_EQ(t.g().stat(hitPoints), 100);  // never above the maximum
     EXPECT_EQ(t.console->rowText(5).substr(32, 5), " 100 ");
@@ -133,7 +130,7 @@ TEST(CastSpell, TheEffectsOfTheQuietSpells) {
     t.g().stat(magicPoints) = 40;
     t.g().map[61 * 100 + 82] = 23;
     castSpell(t.g());
-    EXPECT_EQ(cell(t.g(), 82, 61), 3);
+    EXPECT_EQ(t.at(82, 61), 3);
     EXPECT_EQ(t.g().stat(passageOpened), 1);
   }
   {
@@ -185,18 +182,18 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
     SCOPED_TRACE(c.what);
     TestGame t("SHALAB THANATOS<Enter><Enter>");
     Game& g = t.g();
-    standAt(g, 50, 50);
+    t.standAt(50, 50);
     g.stat(magicPoints) = 50;
     g.stat(strength) = 0;
     g.stat(readiedWeapon) = 0;
     if (c.wallTile != 0) g.map[static_cast<std::size_t>(c.wallY * 100 + c.wallX)] = 23;
-    placeMonster(g, 0, c.monsterX, c.monsterY, 12, 500);  // a Thief: the lowest figure
+    t.placeMonster(0, c.monsterX, c.monsterY, 12, 500);  // a Thief: the lowest figure
     castSpell(g);
     EXPECT_EQ(g.stat(magicPoints), 5);
-    const Lines lines = messageLines(*t.console);
+    const Lines lines = t.lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "DIRECTION - North");
-    EXPECT_EQ(tonesOf(*t.console, 335), 1);  // the fanfare came first
+    EXPECT_EQ(t.tonesOf(335), 1);  // the fanfare came first
     if (c.strikes) {
       EXPECT_EQ(lines.back(), "- Thief hit -");
       EXPECT_EQ(g.monsters[0].hits, 500 - 121);
@@ -206,7 +203,7 @@ TEST(CastSpell, ShalabThanatosFliesToTheFirstFigureInReach) {
     } else {
       EXPECT_EQ(lines.back(), "- Missed -");
       EXPECT_EQ(g.monsters[0].hits, 500);
-      EXPECT_EQ(tonesOf(*t.console, 180), 0) << "no blow is struck";
+      EXPECT_EQ(t.tonesOf(180), 0) << "no blow is struck";
     }
   }
 }
@@ -219,15 +216,15 @@ TEST(CastSpell, ShalabThanatosBelowGroundFollowsTheFacing) {
   g.stat(magicPoints) = 45;
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
-  standAt(g, 10, 10);
-  placeMonster(g, 0, 14, 10, 20, 100);
+  t.standAt(10, 10);
+  t.placeMonster(0, 14, 10, 20, 100);
   castSpell(g);
   EXPECT_EQ(g.stat(magicPoints), 0);
-  const Lines lines = messageLines(*t.console);
+  const Lines lines = t.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "- Dragon hit -"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "-- KILLED --"), lines.end());
   EXPECT_FALSE(g.monsters[0].used());
-  EXPECT_EQ(cell(g, 14, 10), 3);
+  EXPECT_EQ(t.at(14, 10), 3);
 }
 
 TEST(CastSpell, ThanatosInTheSiegeWithoutEmaraDoesNoHarm) {
@@ -237,11 +234,11 @@ TEST(CastSpell, ThanatosInTheSiegeWithoutEmaraDoesNoHarm) {
   g.map.fill(9);
   g.stat(magicPoints) = 15;
   g.stat(readiedWeapon) = 0;
-  standAt(g, 40, 40);
-  placeMonster(g, 0, 41, 40, 22, 210, 9);
+  t.standAt(40, 40);
+  t.placeMonster(0, 41, 40, 22, 210, 9);
   castSpell(g);
   EXPECT_EQ(g.monsters[0].hits, 210);
-  EXPECT_EQ(messageLines(*t.console).back(), "- Balron hit -");
+  EXPECT_EQ(t.lines().back(), "- Balron hit -");
   EXPECT_EQ(g.stat(magicPoints), 0);
 }
 
@@ -253,8 +250,8 @@ TEST(CastSpell, SphazoBelowGroundStrikesAhead) {
   g.stat(magicPoints) = 30;
   g.stat(strength) = 0;
   g.stat(readiedWeapon) = 0;
-  standAt(g, 10, 10);
-  placeMonster(g, 0, 10, 11, 22, 250);
+  t.standAt(10, 10);
+  t.placeMonster(0, 10, 11, 22, 250);
   castSpell(g);
   EXPECT_EQ(g.monsters[0].hits, 10);
   EXPECT_EQ(lookAt(*t.console, 0, 1).glyph, 22);
@@ -266,37 +263,37 @@ TEST(CastSpell, NashabClearsEveryRoamingMonsterAndPaysNothing) {
   g.stat(magicPoints) = 100;
   g.stat(gold) = 10;
   g.stat(experience) = 20;
-  for (int s = 0; s < kRoamingSlots; ++s) placeMonster(g, s, 10 + 5 * s, 30, 14, 50, s % 4);
+  for (int s = 0; s < kRoamingSlots; ++s) t.placeMonster(s, 10 + 5 * s, 30, 14, 50, s % 4);
   castSpell(g);
   for (int s = 0; s < kRoamingSlots; ++s) {
     EXPECT_FALSE(g.monsters[static_cast<std::size_t>(s)].used());
-    EXPECT_EQ(cell(g, 10 + 5 * s, 30), s % 4);
+    EXPECT_EQ(t.at(10 + 5 * s, 30), s % 4);
   }
   EXPECT_EQ(g.stat(gold), 10);
   EXPECT_EQ(g.stat(experience), 20);
   EXPECT_EQ(g.stat(magicPoints), 20);
-  EXPECT_EQ(tonesOf(*t.console, 97), 1);
+  EXPECT_EQ(t.tonesOf(97), 1);
 }
 
 TEST(CastSpell, MavethKillsAnywhereButItsSquare) {
   {
     TestGame t("MAVETH<Enter>");
     Game& g = t.g();
-    standAt(g, 18, 39);
+    t.standAt(18, 39);
     EXPECT_TRUE(endsWaiting([&] { castSpell(g); }));
     EXPECT_EQ(g.stat(hitPoints), -1);
     EXPECT_TRUE(g.frozen);
-    EXPECT_EQ(messageLines(*t.console), Lines{"BOB IS DEAD"});
+    EXPECT_EQ(t.lines(), Lines{"BOB IS DEAD"});
   }
   {
     TestGame t("MAVETH<Enter>");
     Game& g = t.g();
-    standAt(g, 18, 38);
+    t.standAt(18, 38);
     castSpell(g);
     EXPECT_EQ(g.currentPlace, kToSpiritWorld);
     EXPECT_EQ(g.stat(hitPoints), 100);
     EXPECT_FALSE(g.frozen);
-    EXPECT_EQ(messageLines(*t.console), Lines{"BOB IS DEAD"});
+    EXPECT_EQ(t.lines(), Lines{"BOB IS DEAD"});
   }
 }
 

@@ -3,27 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "core/Game.h"
 #include "core/Places.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
+using test::expectGoldenRun;
+using test::fileText;
 using test::freshPersona;
 using test::Scenario;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 std::string compiled(const std::string& name) {
-  std::ifstream in(std::string(VEMAR_GAME_DIR) + "/" + name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return fileText(std::string(VEMAR_GAME_DIR) + "/" + name);
 }
 
 struct Square {
@@ -117,6 +114,7 @@ TEST(ContentQuest, OverTheYardWallToTheDeadAndBackWithEmara) {
   EXPECT_EQ(s.state["posY"], "42");
   const std::string counts = s.state["weaponCount"];
   EXPECT_EQ(counts.substr(counts.rfind(' ') + 1), "1") << "Emara is owned: " << counts;
+  expectGoldenRun(s);
 }
 
 // The squares of a TileCode on one level of a compiled dungeon.
@@ -168,6 +166,7 @@ TEST(ContentQuest, DownMystiToTheAltarOfAgility) {
   EXPECT_TRUE(contains(s.transcript, "Thou art raised +3")) << s.transcript;
   EXPECT_EQ(s.state["agility"], "23");
   EXPECT_EQ(s.state["dungeonLevel"], "3");
+  expectGoldenRun(s);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 // purpose; a picture that differs is left beside the test as <name>-Actual.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "core/Game.h"
 #include "core/console/Png.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Scenario.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +36,7 @@ TEST(Golden, ScreensMatchTheirPictures) {
     s.write("link.dat", " 1 \r\n");
     s.run("VEMARCNJ", c.keys, 1);
     const std::string golden = std::string(VEMAR_SOURCE_DIR) + "/tests/golden/" + c.name + ".png";
-    if (std::getenv("VEMAR_UPDATE_GOLDEN")) {
+    if (test::updatingGolden()) {
       fs::copy_file(s.screenshotPath(), golden, fs::copy_options::overwrite_existing);
       continue;
     }

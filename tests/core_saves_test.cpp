@@ -10,23 +10,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "core/console/Files.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace vemar {
 namespace {
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::fileText;
 
 TEST(Saves, WhatAKilledSaveLeftIsClearedAtTheNextStart) {
   struct Case {
@@ -75,12 +70,12 @@ TEST_F(SafeWrite, ReplacesTheFileAndLeavesNoTemporary) {
   put("persona.dat", "old");
   std::string error;
   ASSERT_TRUE(writeFileSafely(path("persona.dat"), "new save", error)) << error;
-  EXPECT_EQ(contentOf(path("persona.dat")), "new save");
+  EXPECT_EQ(fileText(path("persona.dat")), "new save");
   EXPECT_FALSE(fs::exists(path("persona.dat.new")));
   // A temporary left by a killed save is replaced, not appended to.
   put("persona.dat.new", "a much longer half-written save of an earlier run");
   ASSERT_TRUE(writeFileSafely(path("persona.dat"), "third", error)) << error;
-  EXPECT_EQ(contentOf(path("persona.dat")), "third");
+  EXPECT_EQ(fileText(path("persona.dat")), "third");
   EXPECT_FALSE(removeStaleTemporary(path("persona.dat"))) << "nothing is left to clear";
 }
 
@@ -90,8 +85,8 @@ TEST_F(SafeWrite, NeverWritesThroughALinkInTheTemporarysPlace) {
   ASSERT_EQ(symlink(path("elsewhere").c_str(), path("persona.dat.new").c_str()), 0);
   std::string error;
   ASSERT_TRUE(writeFileSafely(path("persona.dat"), "new save", error)) << error;
-  EXPECT_EQ(contentOf(path("persona.dat")), "new save");
-  EXPECT_EQ(contentOf(path("elsewhere")), "keep me");
+  EXPECT_EQ(fileText(path("persona.dat")), "new save");
+  EXPECT_EQ(fileText(path("elsewhere")), "keep me");
   struct stat st {};
   ASSERT_EQ(lstat(path("persona.dat").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode)) << "the save is a file of its own";

@@ -4,16 +4,14 @@
 #include "core/Game.h"
 #include "game/Startup.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::freshPersona;
 using test::Scenario;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 std::string lineOf(const std::string& text, int n) {
   std::size_t at = 0;

@@ -9,17 +9,15 @@
 #include "game/Enter.h"
 #include "game/TurnLoop.h"
 #include "tests/support/TestGame.h"
+#include "tests/support/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::TestGame;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A scratch folder with a world map of grass, made the current folder.
 struct ScratchFolder {
@@ -113,14 +111,27 @@ TEST(EndTurn, TheLightOfCoelRunsOut) {
   EXPECT_EQ(g.priorTile, 2);
 }
 
+// A save may carry a turn count past the cap (an old or edited file): the
+// first turn brings it back to the cap instead of counting on from there.
 TEST(StartTurn, CountsTurnsUpToItsCap) {
-  TestGame t;
-  Game& g = t.g();
-  g.persona.turnCount = 1999999999;
-  startTurn(g);
-  EXPECT_EQ(g.persona.turnCount, 2000000000);
-  startTurn(g);
-  EXPECT_EQ(g.persona.turnCount, 2000000000);
+  struct Case {
+    std::int32_t count, after;
+  };
+  const Case cases[] = {
+      {0, 1},
+      {1999999999, 2000000000},
+      {2000000000, 2000000000},
+      {2000000001, 2000000000},
+      {2100000000, 2000000000},
+      {2147483647, 2000000000},
+  };
+  for (const Case& c : cases) {
+    TestGame t;
+    Game& g = t.g();
+    g.persona.turnCount = c.count;
+    startTurn(g);
+    EXPECT_EQ(g.persona.turnCount, c.after) << c.count;
+  }
 }
 
 TEST(StartTurn, FireBurnsInBramoch) {

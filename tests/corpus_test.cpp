@@ -9,19 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Golden.h"
 #include "tests/support/Scenario.h"
+#include "tests/support/Text.h"
 
 namespace fs = std::filesystem;
 
 namespace vemar {
 namespace {
+
+using test::expectSameAsFile;
+using test::fileText;
 
 const fs::path kCorpus = fs::path(VEMAR_SOURCE_DIR) / "tests" / "corpus";
 
@@ -35,13 +38,6 @@ std::vector<std::string> corpusRuns() {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 struct CorpusRun {
@@ -89,19 +85,8 @@ TEST_P(Corpus, RunGivesTheSameOutput) {
   r.environment["XDG_RUNTIME_DIR"] = s.dir;
   r.environment["VEMAR_MUSIC_IDLE"] = "20";
   s.run(r.program, fileText(folder / "keys.txt"), r.seed, r.environment, r.arguments);
-  const bool update = std::getenv("VEMAR_UPDATE_GOLDEN") != nullptr;
   for (const char* name : {"transcript.txt", "state.txt", "sounds.txt"}) {
-    const std::string got = s.read(name);
-    if (update) {
-      std::ofstream(folder / name, std::ios::binary) << got;
-      continue;
-    }
-    const std::string want = fileText(folder / name);
-    if (got != want) {
-      std::ofstream(GetParam() + "-" + name, std::ios::binary) << got;
-    }
-    EXPECT_TRUE(got == want) << GetParam() << ": " << name << " differs; see " << GetParam() << "-"
-                             << name;
+    expectSameAsFile(s.read(name), folder / name, GetParam() + "-" + name);
   }
 }
 

@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "tests/support/Text.h"
 #include "tools/Icon.h"
 
 namespace vemar {
@@ -18,15 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::fileText;
+
 const fs::path kDesktopDir = fs::path(VEMAR_SOURCE_DIR) / "data" / "desktop";
 const std::string kId = kDesktopId;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool haveProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -49,7 +44,7 @@ class DesktopFiles : public ::testing::Test {
   int run(const std::string& command, std::string& output) {
     const fs::path file = dir_ / "output.txt";
     const int status = std::system((command + " >" + file.string() + " 2>&1").c_str());
-    output = readFile(file);
+    output = fileText(file);
     return status;
   }
 
@@ -98,8 +93,8 @@ TEST_F(DesktopFiles, TheInstalledTreeHoldsTogether) {
 
 // The names the files share: the icon, the command, the categories.
 TEST(DesktopNames, EntryAndMetainfoNameOneGame) {
-  const std::string entry = readFile(kDesktopDir / (kId + ".desktop"));
-  const std::string meta = readFile(kDesktopDir / (kId + ".metainfo.xml"));
+  const std::string entry = fileText(kDesktopDir / (kId + ".desktop"));
+  const std::string meta = fileText(kDesktopDir / (kId + ".metainfo.xml"));
   EXPECT_NE(entry.find("\nName=The Kingdom of Vemar\n"), std::string::npos);
   EXPECT_NE(entry.find("\nIcon=" + kId + "\n"), std::string::npos);
   EXPECT_NE(entry.find("\nExec=vemar\n"), std::string::npos);

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 constexpr int kMysti = 11;
@@ -61,6 +62,7 @@ TEST(QuestAltar, TheAltarOfWisdomTakesStrengthAndRejectsGold) {
   EXPECT_TRUE(contains(said, "\"Dost thou try to rob the altars?!\"")) << said;
   EXPECT_EQ(j.s.state["strength"], "20");
   EXPECT_EQ(j.s.state["wisdom"], "30");
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

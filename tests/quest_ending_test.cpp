@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 constexpr int kBramoch = 2;
@@ -64,6 +65,7 @@ TEST(QuestEnding, EmaraKillsTheWizardAndTheKingKnightsTheAdventurer) {
   EXPECT_EQ(j.s.state["experience"], "0") << "the Wizard pays nothing";
   // The ending saves nothing: the adventurer on disk is still at Bramoch's gate.
   EXPECT_EQ(j.s.read("persona.dat"), champion(9));
+  expectGoldenRun(j.s);
 }
 
 // He is seen where he stands, and no one walks onto him.
@@ -73,6 +75,7 @@ TEST(QuestEnding, TheWizardStandsInTheWay) {
   j.type("WA<Down>");
   EXPECT_EQ(j.where().at, (Square{34, 87}));
   EXPECT_TRUE(contains(after(j.s.transcript, "South"), "- BLOCKED -")) << j.s.transcript;
+  expectGoldenRun(j.s);
 }
 
 TEST(QuestEnding, NoOtherBladeHarmsTheWizard) {
@@ -83,6 +86,7 @@ TEST(QuestEnding, NoOtherBladeHarmsTheWizard) {
   EXPECT_EQ(occurrences(j.s.transcript, "- Wizard hit -"), 12) << j.s.transcript;
   EXPECT_FALSE(contains(j.s.transcript, "-- WIZARD KILLED --"));
   EXPECT_EQ(j.s.state["monster 16"], "34 88 26 300 9");
+  expectGoldenRun(j.s);
 }
 
 TEST(QuestEnding, TheBesiegedCastleIsLeftForBramochsGate) {
@@ -98,6 +102,7 @@ TEST(QuestEnding, TheBesiegedCastleIsLeftForBramochsGate) {
   EXPECT_EQ(j.where().place, kBramoch) << j.s.transcript;
   EXPECT_FALSE(contains(j.s.state["monster 16"], "26"))
       << "no Wizard in the dream of the old court";
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

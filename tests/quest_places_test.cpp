@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 // Strong enough that no roaming monster matters, in chain for the castles,
@@ -46,6 +47,7 @@ TEST_P(QuestTown, EnteredAtItsGateAndLeftOverItsEdge) {
   EXPECT_EQ(out.at, (Square{PlaceTable[place].x, PlaceTable[place].y}));
   // The world's own monsters come back: none were out, none are now.
   EXPECT_TRUE(out.monsters.empty());
+  expectGoldenRun(j.s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kingdom, QuestTown, ::testing::Range(1, 11), [](const auto& info) {
@@ -78,6 +80,7 @@ TEST_P(QuestDungeon, EnteredAtItsMouthAndLeftByItsExit) {
   EXPECT_EQ(out.place, 0);
   EXPECT_EQ(out.at, (Square{PlaceTable[place].x, PlaceTable[place].y}));
   EXPECT_EQ(j.s.state["standingTile"], "1");  // the dungeon's mouth
+  expectGoldenRun(j.s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kingdom, QuestDungeon, ::testing::Range(11, 16), [](const auto& info) {
@@ -121,6 +124,7 @@ TEST(QuestLadder, DownAndBackUpKeepsTheLevelAsItWasLeft) {
   j.play();
   EXPECT_TRUE(contains(after(j.s.transcript, "Get "), "- NOTHING THERE -")) << j.s.transcript;
   EXPECT_EQ(number(j.s.state, "gold"), goldAfterChest);
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 constexpr int kRiverBend = 3;
@@ -68,6 +69,7 @@ TEST_P(QuestSea, AFrigateFromRiverBendReachesKehol) {
   j.type("E");
   EXPECT_EQ(j.where().place, kKehol);
   EXPECT_TRUE(contains(j.s.transcript, "- Dungeon Kehol -")) << j.s.transcript;
+  expectGoldenRun(j.s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipwright, QuestSea,
@@ -92,6 +94,7 @@ TEST(QuestSeaHired, IsNotLeftOutAtSea) {
   EXPECT_FALSE(ashore.aboard);
   EXPECT_EQ(ashore.at, (Square{76, 93}));
   EXPECT_EQ(j.s.state["frigateTenure"], "0");
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

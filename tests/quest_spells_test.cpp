@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 std::string adventurer(std::map<int, int> extra) {
@@ -37,6 +38,7 @@ TEST(QuestSpells, ZoeQuickensOnlyInLuddenAndOnlyOnce) {
   j.play();
   EXPECT_TRUE(contains(after(j.s.transcript, "Cast"), "- FAILED -")) << j.s.transcript;
   EXPECT_EQ(j.s.state["agility"], "60");
+  expectGoldenRun(j.s);
 }
 
 TEST(QuestSpells, BadalDriesTheFordToTheDungeonOfWater) {
@@ -56,6 +58,7 @@ TEST(QuestSpells, BadalDriesTheFordToTheDungeonOfWater) {
   j.type("E");
   EXPECT_EQ(j.where().place, 15);
   EXPECT_TRUE(contains(j.s.transcript, "- Dungeon of Water -")) << j.s.transcript;
+  expectGoldenRun(j.s);
 }
 
 // Cenric in Lost marks the adventurer; the truth spell cast outside; then
@@ -94,6 +97,7 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
   EXPECT_FALSE(contains(again, "Combine the letters")) << again;
   EXPECT_TRUE(contains(again, "With that I can not help thee.")) << again;
   EXPECT_EQ(again.substr(0, again.find(">")), talk.substr(0, talk.find(">")));
+  expectGoldenRun(j.s);
 }
 
 TEST(QuestSpells, TheTruthFadesWhenSomeoneElseIsSpokenToFirst) {
@@ -113,6 +117,7 @@ TEST(QuestSpells, TheTruthFadesWhenSomeoneElseIsSpokenToFirst) {
   const std::string talk = after(j.s.transcript, "Transact");
   EXPECT_FALSE(contains(talk, "Combine the letters")) << talk;
   EXPECT_TRUE(contains(talk, "With that I can not help thee.")) << talk;
+  expectGoldenRun(j.s);
 }
 
 // Over the yard's wall, into the land of the dead, Emara from the grave
@@ -144,6 +149,7 @@ TEST(QuestSpells, ToTheDeadForEmaraAndBack) {
   EXPECT_EQ(alive.at, (Square{19, 42}));
   EXPECT_TRUE(contains(j.s.transcript, "Emara ready")) << j.s.transcript;
   EXPECT_EQ(j.s.state["readiedWeapon"], "9");
+  expectGoldenRun(j.s);
 }
 
 // The colour that palette entry `entry` shows in a screenshot.
@@ -178,6 +184,7 @@ TEST(QuestSpells, LeavingTheDeadBySequituBringsBackTheGrey) {
   j.play();
   EXPECT_EQ(j.s.state["currentPlace"], "0");
   EXPECT_EQ(paletteEntry(j.s.read("screen.png"), 8), "85,85,85");
+  expectGoldenRun(j.s);
 }
 
 TEST(QuestSpells, MavethOutsideTheYardKills) {
@@ -187,6 +194,7 @@ TEST(QuestSpells, MavethOutsideTheYardKills) {
   EXPECT_TRUE(contains(j.s.transcript, "BOB IS DEAD")) << j.s.transcript;
   EXPECT_EQ(j.s.state["hitPoints"], "-1");
   EXPECT_EQ(j.s.state["currentPlace"], "0");
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

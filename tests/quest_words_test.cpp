@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/quest_support.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Journey.h"
 
 namespace vemar {
 namespace {
 
-using test::freshPersona;
+using namespace test;
 using namespace test::quest;
 
 struct Teaching {
@@ -141,6 +142,7 @@ TEST_P(QuestTeaching, TheSpeakerSaysIt) {
   }
   EXPECT_FALSE(contains(talk, "With that I can not help thee.")) << talk;
   for (const auto& [name, value] : t.state) EXPECT_EQ(j.s.state[name], value) << name;
+  expectGoldenRun(j.s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speakers, QuestTeaching, ::testing::ValuesIn(kTeachings),
@@ -176,6 +178,7 @@ TEST_P(QuestSeer, AnswersForGoldAndBlood) {
   EXPECT_EQ(number(j.s.state, "gold"), 2000 - q.fee);
   EXPECT_NEAR(number(j.s.state, "hitPoints"), hits - q.blood, 1)
       << "a point may grow back in the turn";
+  expectGoldenRun(j.s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -204,6 +207,7 @@ TEST(QuestTeachingRefused, OsricTurnsAwayTheUnwise) {
   const std::string talk = after(j.s.transcript, "Transact");
   EXPECT_FALSE(contains(talk, "Sphazo")) << talk;
   EXPECT_TRUE(contains(talk, "Come back when thy wisdom is fifty or")) << talk;
+  expectGoldenRun(j.s);
 }
 
 // The king heals whoever answers NO, and the castle cook feeds the hungry.
@@ -223,6 +227,7 @@ TEST(QuestTeachingRefused, TheRoyalHouseholdLooksAfterTheAdventurer) {
       << j.s.transcript;
   EXPECT_EQ(j.s.state["food"], "100");
   EXPECT_GE(std::stoi(j.s.state["hitPoints"]), 100);
+  expectGoldenRun(j.s);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "core/console/HeadlessBackend.h"
 #include "sound/Song.h"
 #include "sound/Sound.h"
+#include "tests/support/TestGame.h"
 
 namespace vemar {
 namespace {
@@ -66,7 +68,8 @@ class SoundRig {
   std::string log_;
 };
 
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::messageLines;
 
 // ---- The FM voice driver --------------------------------------------------
 
@@ -243,21 +246,9 @@ TEST(SoundSongs, StopAndCloseAreRequestsFiveAndZero) {
 
 // ---- The Music command ---------------------------------------------------------
 
-// The rows of the message window, trimmed at the right.
-std::vector<std::string> windowRows(Console& con) {
-  std::vector<std::string> rows;
-  for (int r = 17; r <= 25; ++r) {
-    std::string t = con.rowText(r);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    rows.push_back(t);
-  }
-  return rows;
-}
-
-bool hasRow(Console& con, const std::string& text) {
-  for (const auto& r : windowRows(con))
-    if (r == text) return true;
-  return false;
+bool hasRow(const Console& con, const std::string& text) {
+  const Lines rows = messageLines(con);
+  return std::find(rows.begin(), rows.end(), text) != rows.end();
 }
 
 TEST(SoundMusicCommand, WithoutTheOptionItRefusesAndBeeps) {
@@ -266,7 +257,7 @@ TEST(SoundMusicCommand, WithoutTheOptionItRefusesAndBeeps) {
   g.stat(musicOption) = 0;
   g.stat(musicOn) = 0;
   musicCommand(g, 0);
-  const auto rows = windowRows(*rig.con);
+  const Lines rows = messageLines(*rig.con);
   // "Music", then the 50-character refusal, wrapped so that "OPTION -"
   // begins the next line after two blanks.
   bool found = false;

@@ -91,6 +91,12 @@ TEST(SoundSongNotation, FaultsNameTheirLine) {
       {songText("0 c4"), "t.song:8: a line of music needs \"V:\" before it"},
       {songText("0: c4 &"), "t.song: voice 0 ends on a tie (&)"},
       {songText("0: [[[[c64]99]99]99]99"), "longer than ten minutes"},
+      // Repeats of nothing that takes time cost no length, so the ten-minute
+      // bound never stops them; they are refused by the work they make.
+      {songText("0: c4 [[[[[[[[ ]99]99]99]99]99]99]99]99"),
+       "t.song:8: the repeats make the song too long to read"},
+      {songText("0: c4 [[[[[[[[v9]99]99]99]99]99]99]99]99"),
+       "t.song:8: the repeats make the song too long to read"},
       {songText("tempo 1000\nonce\n", "0: c"), "t.song:2: the tempo must be 20..400, not 1000"},
       {songText("tempi 120\nonce\n", "0: c"), "t.song:2: unknown line \"tempi\""},
       {songText("tempo 120\n", "0: c"), "t.song: the song says neither \"loop\" nor \"once\""},
@@ -159,6 +165,25 @@ TEST(SoundSongNotation, NotesLengthsTiesAndRepeats) {
     }
     EXPECT_EQ(s.lengthTicks, c.length) << c.music;
   }
+}
+
+// A line holding only blanks of another kind (a form feed, a vertical tab, a
+// carriage return left by a doubled line end) is an empty line.
+TEST(SoundSongNotation, LinesOfOtherBlanksAreEmptyLines) {
+  for (const std::string blank : {"\f", "\v", "\r", " \t\v ", "\r\r"}) {
+    SCOPED_TRACE(testing::PrintToString(blank));
+    const Song s = mustParse(songText(blank + "\n0: c4 d4\n" + blank));
+    ASSERT_EQ(s.voices[0].notes.size(), 2u);
+    EXPECT_EQ(s.lengthTicks, 96);
+  }
+}
+
+// The bound on the work of repeats leaves room for every song a composer
+// writes: deep repeats of real music are read in full.
+TEST(SoundSongNotation, DeepRepeatsOfMusicAreStillRead) {
+  const Song s = mustParse(songText("0: [[[[ c64 d64 ]4]4]4]4 | [ r1 ]20"));
+  EXPECT_EQ(s.voices[0].notes.size(), 512u);
+  EXPECT_EQ(s.lengthTicks, 512 * 3 + 20 * 192);
 }
 
 TEST(SoundSongNotation, DrumsTakeTheirTimbreAndPitch) {

@@ -10,14 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "tests/support/Text.h"
 #include "tools/ManPage.h"
 
 namespace vemar {
 namespace {
 
 namespace fs = std::filesystem;
+
+using test::fileText;
 
 ManPageHeader testHeader() {
   ManPageHeader h;
@@ -159,13 +161,6 @@ TEST(ToolsManPage, InlineTextRefusesWhatIsNotUtf8) {
 
 // ---- The real manual through groff ----
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 bool haveProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -180,7 +175,7 @@ class ManualPage : public ::testing::Test {
             std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const std::string manual = readFile(fs::path(VEMAR_SOURCE_DIR) / "docs" / "manual.md");
+    const std::string manual = fileText(fs::path(VEMAR_SOURCE_DIR) / "docs" / "manual.md");
     ASSERT_FALSE(manual.empty()) << "docs/manual.md is missing";
     std::string roff;
     SourceFault fault;
@@ -196,8 +191,8 @@ class ManualPage : public ::testing::Test {
     const fs::path outFile = dir_ / "out.txt", errFile = dir_ / "err.txt";
     const int status =
         std::system((command + " >" + outFile.string() + " 2>" + errFile.string()).c_str());
-    out = readFile(outFile);
-    err = readFile(errFile);
+    out = fileText(outFile);
+    err = fileText(errFile);
     return status;
   }
 

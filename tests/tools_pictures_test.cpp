@@ -5,11 +5,10 @@
 
 #include <bit>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "core/glyphs/GlyphTable.h"
+#include "tests/support/Text.h"
 #include "tools/GlyphSource.h"
 #include "tools/MapSource.h"
 #include "tools/TitleSource.h"
@@ -17,12 +16,7 @@
 namespace vemar {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::fileText;
 
 std::string repeat(const std::string& line, int n) {
   std::string out;
@@ -128,7 +122,7 @@ TEST(ToolsGlyphs, FaultsAreRefusedWithTheirLine) {
 }
 
 TEST(ToolsGlyphs, TheGamesGlyphsAreAllDrawnAndBuiltIntoTheGameFolder) {
-  const std::string text = readFile(std::string(VEMAR_SOURCE_DIR) + "/data/glyphs.txt");
+  const std::string text = fileText(std::string(VEMAR_SOURCE_DIR) + "/data/glyphs.txt");
   GlyphTable table;
   SourceFault fault;
   ASSERT_TRUE(parseGlyphSource(text, table, fault))
@@ -142,7 +136,7 @@ TEST(ToolsGlyphs, TheGamesGlyphsAreAllDrawnAndBuiltIntoTheGameFolder) {
       EXPECT_GT(set, 8) << "glyph " << n << " is (nearly) empty";
     }
   }
-  EXPECT_EQ(readFile(std::string(VEMAR_GAME_DIR) + "/vemar.FNT"), glyphFileImage(table));
+  EXPECT_EQ(fileText(std::string(VEMAR_GAME_DIR) + "/vemar.FNT"), glyphFileImage(table));
 }
 
 // ---------------------------------------------------------------------------
@@ -294,11 +288,11 @@ TEST(ToolsMaps, EveryMapOfTheGameIsBuiltIntoTheGameFolder) {
     std::string image;
     SourceFault fault;
     ASSERT_TRUE(
-        compileMapSource(readFile(entry.path().string()), entry.path().string(), image, fault))
+        compileMapSource(fileText(entry.path().string()), entry.path().string(), image, fault))
         << entry.path().filename() << ":" << fault.line << ": " << fault.what;
     const std::string built =
         std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".dat";
-    EXPECT_TRUE(readFile(built) == image) << built << " is not what its source compiles to";
+    EXPECT_TRUE(fileText(built) == image) << built << " is not what its source compiles to";
   }
 }
 
@@ -375,10 +369,10 @@ TEST(ToolsTitle, FaultsAreRefusedWithTheirLine) {
 TEST(ToolsTitle, TheGamesTitleIsBuiltIntoTheGameFolder) {
   std::string image;
   SourceFault fault;
-  ASSERT_TRUE(compileTitleSource(readFile(std::string(VEMAR_SOURCE_DIR) + "/data/title.txt"),
+  ASSERT_TRUE(compileTitleSource(fileText(std::string(VEMAR_SOURCE_DIR) + "/data/title.txt"),
                                  "title.txt", image, fault))
       << "data/title.txt:" << fault.line << ": " << fault.what;
-  EXPECT_EQ(readFile(std::string(VEMAR_GAME_DIR) + "/title.dat"), image);
+  EXPECT_EQ(fileText(std::string(VEMAR_GAME_DIR) + "/title.dat"), image);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/Text.h"
 #include "tools/SourceText.h"
 #include "tools/TownSource.h"
 
@@ -16,14 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFixtures = std::string(VEMAR_SOURCE_DIR) + "/tests/fixtures/tools/";
+using test::fileText;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::string kFixtures = std::string(VEMAR_SOURCE_DIR) + "/tests/fixtures/tools/";
 
 class ToolsProgram : public ::testing::Test {
  protected:
@@ -58,7 +54,7 @@ TEST_F(ToolsProgram, AFaultNamesFileAndLineAndLeavesTheOldFileAlone) {
   EXPECT_EQ(errors_.str(), source +
                                ":6: this text may not hold a comma: only remarks and dialogues "
                                "(PlaceTexts 28..47) may\n");
-  EXPECT_EQ(readFile(out), "the old town");
+  EXPECT_EQ(fileText(out), "the old town");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "no half file left";
 }
@@ -80,8 +76,8 @@ TEST_F(ToolsProgram, SuccessReplacesTheFileWhole) {
   TownSource parsed;
   std::string expected;
   SourceFault fault;
-  ASSERT_TRUE(compileTownSource(readFile(kFixtures + "place3.town"), parsed, expected, fault));
-  EXPECT_EQ(readFile(out), expected);
+  ASSERT_TRUE(compileTownSource(fileText(kFixtures + "place3.town"), parsed, expected, fault));
+  EXPECT_EQ(fileText(out), expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
       << "no temporary file left";
 }

@@ -4,24 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/Places.h"
+#include "tests/support/Text.h"
 #include "tools/SourceText.h"
 #include "tools/TownSource.h"
 
 namespace vemar {
 namespace {
 
-const std::string kFixtures = std::string(VEMAR_SOURCE_DIR) + "/tests/fixtures/tools/";
+using test::fileText;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+const std::string kFixtures = std::string(VEMAR_SOURCE_DIR) + "/tests/fixtures/tools/";
 
 // Compiles a source and reads the result back the way the game does.
 TownFile throughTheGame(const std::string& source, TownSource& parsed) {
@@ -56,7 +50,7 @@ void expectSameTown(const TownFile& a, const TownFile& b, const std::string& whe
 
 TEST(ToolsTowns, TheFixtureSurvivesTheRoundTripThroughTheGamesReader) {
   TownSource parsed;
-  const TownFile read = throughTheGame(readFile(kFixtures + "place3.town"), parsed);
+  const TownFile read = throughTheGame(fileText(kFixtures + "place3.town"), parsed);
   expectSameTown(parsed.town, read, "place3.town");
 
   // What the source said, as the game now holds it.
@@ -104,7 +98,7 @@ TEST(ToolsTowns, TheStoredFileIsScrambledCrLfItemsWithLongTextsInPieces) {
   TownSource parsed;
   std::string cit;
   SourceFault fault;
-  ASSERT_TRUE(compileTownSource(readFile(kFixtures + "place3.town"), parsed, cit, fault))
+  ASSERT_TRUE(compileTownSource(fileText(kFixtures + "place3.town"), parsed, cit, fault))
       << fault.what;
   const std::string plain = citText(parsed.town);
   ASSERT_EQ(cit.size(), plain.size());
@@ -184,15 +178,15 @@ TEST(ToolsTowns, EveryTownOfTheGameCompilesAndReadsBackWhole) {
     const std::string name = entry.path().filename().string();
     std::string out;
     SourceFault fault;
-    ASSERT_TRUE(compileTownFile(readFile(entry.path().string()), entry.path().string(), out, fault))
+    ASSERT_TRUE(compileTownFile(fileText(entry.path().string()), entry.path().string(), out, fault))
         << name << ":" << fault.line << ": " << fault.what;
     TownSource parsed;
-    const TownFile read = throughTheGame(readFile(entry.path().string()), parsed);
+    const TownFile read = throughTheGame(fileText(entry.path().string()), parsed);
     expectSameTown(parsed.town, read, name);
     // The build put the same bytes into the game folder.
     const std::string built =
         std::string(VEMAR_GAME_DIR) + "/" + entry.path().stem().string() + ".cit";
-    EXPECT_TRUE(readFile(built) == out) << built << " is not what its source compiles to";
+    EXPECT_TRUE(fileText(built) == out) << built << " is not what its source compiles to";
   }
 }
 

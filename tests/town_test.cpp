@@ -4,15 +4,13 @@
 
 #include "core/Places.h"
 #include "tests/support/TestGame.h"
+#include "tests/support/Text.h"
 
 namespace vemar {
 namespace {
 
+using test::contains;
 using test::TestGame;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A town with the adventurer at (10, 10); "'" addresses (11, 10).
 struct Town : TestGame {
@@ -94,22 +92,31 @@ TEST(Transact, TheInformantTellsWhereTheWalkerIs) {
   EXPECT_TRUE(contains(t.said(), "\n7,60\n"));
 }
 
+// Whatever the blind woman's words, the clue is only lent to them: after the
+// conversation they are as the town file gave them, byte for byte.
 TEST(Transact, TheDispellingClueIsLentForOneConversation) {
-  Town t("<Up>dispelling<Enter><Enter>", 3);
-  t.g().stat(posX) = 22;
-  t.g().stat(posY) = 79;
-  t.g().stat(clueStage) = 255;
-  const std::string greeting(46, 'g');
-  const std::string original = greeting + "|NAMEI keep the old lore.|";
-  t.person(0, 22, 78);
-  t.speaker(17, 22, 78, original);
-  transact(t.g());
-  // The window wraps the clue after 40 characters.
-  EXPECT_TRUE(contains(t.said(),
-                       "Combine the letters in this way: Kehol, \nFire, Mysti, Deceit, and Water."))
-      << t.said();
-  EXPECT_EQ(t.g().placeTexts[45], original);
-  EXPECT_EQ(t.g().stat(clueStage), 0);
+  const std::string words[] = {
+      std::string(46, 'g') + "|NAMEI keep the old lore.|",
+      "Hush.|",                                                  // shorter than the lent piece
+      "Sit, child.|NAMEWyn.|",                                   // still short of 47
+      std::string(46, 'g') + "|NAMEWyn.|RIVERIt remembereth.|",  // as the town file has her
+  };
+  for (const std::string& original : words) {
+    SCOPED_TRACE(original);
+    Town t("<Up>dispelling<Enter><Enter>", 3);
+    t.g().stat(posX) = 22;
+    t.g().stat(posY) = 79;
+    t.g().stat(clueStage) = 255;
+    t.person(0, 22, 78);
+    t.speaker(17, 22, 78, original);
+    transact(t.g());
+    // The window wraps the clue after 40 characters.
+    EXPECT_TRUE(contains(
+        t.said(), "Combine the letters in this way: Kehol, \nFire, Mysti, Deceit, and Water."))
+        << t.said();
+    EXPECT_EQ(t.g().placeTexts[45], original);
+    EXPECT_EQ(t.g().stat(clueStage), 0);
+  }
 }
 
 TEST(Transact, AnyOtherTalkSpendsTheClueUntold) {
@@ -213,6 +220,14 @@ TEST(Weaponsmith, RefusalsChangeNothing) {
   }
 }
 
+TEST(Weaponsmith, NoSuchWeaponSoundsTheErrorTone) {
+  Smith t("nba");
+  transact(t.g());
+  const auto& tones = t.console->tonesPlayed();
+  ASSERT_FALSE(tones.empty());
+  EXPECT_EQ(tones.back().frequency, 100);
+}
+
 TEST(Weaponsmith, SellingTheLastReadiedDaggerLeavesHands) {
   for (int owned : {1, 2}) {
     Smith t("nsb");
@@ -244,6 +259,46 @@ TEST(Temple, NeedsThePurseTimesTheOfferingButTakesTheOffering) {
   transact(t.g());
   EXPECT_EQ(t.g().stat(gold), 5);
   EXPECT_EQ(t.g().stat(hitPoints), 65);
+}
+
+// A night at the inn: paid, moved to the bed, a few hit points back, never
+// above the maximum; a purse one short sleeps nowhere.
+TEST(Inn, ANightIsPaidForAndHealsUpToTheMaximum) {
+  struct Case {
+    int gold, hitPoints;
+    int wantGold, wantHitPointsAtMost;
+    bool slept;
+  } cases[] = {
+      {20, 10, 0, 39, true},    // 0..29 more than 10
+      {25, 95, 5, 100, true},   // stopped at the maximum
+      {19, 10, 19, 10, false},  // one short of the price
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gold) + " gold");
+    Town t("<Right>y", 4);
+    Game& g = t.g();
+    g.placeData[36] = 11;  // the innkeeper east of the adventurer
+    g.placeData[37] = 10;
+    g.placeData[38] = 20;  // the price of a night
+    g.placeData[39] = 30;  // the rest heals 0..29
+    g.placeData[40] = 5;   // the bed
+    g.placeData[41] = 6;
+    for (int i : {6, 7, 8, 9})
+      g.placeTexts[static_cast<std::size_t>(i)] = "inn" + std::to_string(i);
+    g.stat(gold) = static_cast<std::int16_t>(c.gold);
+    g.stat(hitPoints) = static_cast<std::int16_t>(c.hitPoints);
+    g.stat(hitMaximum) = 100;
+    transact(g);
+    const std::string said = t.said();
+    EXPECT_NE(said.find("inn6\nYes or No.\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.slept ? "inn9" : "inn8"), std::string::npos) << said;
+    EXPECT_EQ(said.find(c.slept ? "inn8" : "inn9"), std::string::npos) << said;
+    EXPECT_EQ(g.stat(gold), c.wantGold);
+    EXPECT_GE(g.stat(hitPoints), c.hitPoints);
+    EXPECT_LE(g.stat(hitPoints), c.wantHitPointsAtMost);
+    EXPECT_EQ(g.stat(posX), c.slept ? 5 : 10);
+    EXPECT_EQ(g.stat(posY), c.slept ? 6 : 10);
+  }
 }
 
 TEST(Seer, AnEmptyQuestionGetsTheFirstEntryWhole) {
@@ -295,20 +350,6 @@ TEST(GeneralStore, SellsKeysAndASextant) {
   transact(u.g());
   EXPECT_TRUE(contains(u.said(), "I sold my last one yesterday."));
   EXPECT_EQ(u.g().stat(hasSextant), 0);
-}
-
-}  // namespace
-}  // namespace vemar
-
-namespace vemar {
-namespace {
-
-TEST(Weaponsmith, NoSuchWeaponSoundsTheErrorTone) {
-  Smith t("nba");
-  transact(t.g());
-  const auto& tones = t.console->tonesPlayed();
-  ASSERT_FALSE(tones.empty());
-  EXPECT_EQ(tones.back().frequency, 100);
 }
 
 }  // namespace

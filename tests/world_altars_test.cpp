@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/world_test_support.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::TestGame;
 
 std::unique_ptr<TestGame> standOn(int place, int tile, const std::string& keyScript = "",
                                   std::uint64_t seed = 1, int level = 1) {
@@ -18,6 +18,7 @@ std::unique_ptr<TestGame> standOn(int place, int tile, const std::string& keyScr
   t->standAt(6, 6);
   t->put(6, 6, tile);
   g.standingTile = static_cast<std::int16_t>(tile);
+  g.stat(hitPoints) = 50;  // wounded, so that a wrong heal shows
   return t;
 }
 
@@ -63,7 +64,7 @@ TEST(WorldFountains, TheThreeFountains) {
       // The hit-points field shows the new value.
       if (c.tile != 0) {
         const std::string shown = Console::numberText(g.stat(hitPoints));
-        EXPECT_EQ(t->con->rowText(5).substr(32, shown.size()), shown);
+        EXPECT_EQ(t->console->rowText(5).substr(32, shown.size()), shown);
       }
     }
   }
@@ -188,7 +189,7 @@ TEST(WorldAltars, Sacrifices) {
     EXPECT_EQ(g.stat(attribute), c.attributeAfter);
     EXPECT_EQ(g.stat(gold), c.goldAfter);
     EXPECT_EQ(g.stat(strength), c.strengthAfter);
-    const std::string& shown = t->con->transcript();
+    const std::string& shown = t->console->transcript();
     EXPECT_NE(shown.find(std::string("Use Altar of ") + kAltarName[c.level] +
                          "\n\nA VOICE SAYS: \"What doth thou\nsacrifice?\"\nSACRIFICE: "),
               std::string::npos)
@@ -235,7 +236,7 @@ TEST(WorldAltars, AtTheApexNoSacrificeIsAsked) {
   EXPECT_EQ(t->lines(), (Lines{"Use Altar of Strength", "", "Thou hast reached thine apex in this",
                                "attribute."}));
   EXPECT_EQ(g.stat(gold), 1000);
-  EXPECT_EQ(t->con->pollKey(), "g") << "nothing was read";
+  EXPECT_EQ(t->console->pollKey(), "g") << "nothing was read";
 }
 
 TEST(WorldAltars, AnAltarOnALevelWithoutAnAttributeIsOnlyStone) {

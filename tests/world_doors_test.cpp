@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <set>
 
-#include "tests/world_test_support.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::TestGame;
 
 enum class Command { Jimmy, Open };
 
@@ -170,11 +170,12 @@ TEST(WorldChests, GetIsRefusedAnywhereButOnAChestBelowGround) {
     t.standAt(4, 4);
     t.put(4, 4, c.standing);
     const MapBuffer before = g.map;
+    const int goldBefore = g.stat(gold);
     getChest(g);
     EXPECT_EQ(t.lines(), (Lines{"Get", "- NOTHING THERE -"}));
     EXPECT_EQ(t.errorTones(), 1);
     EXPECT_EQ(g.map, before);
-    EXPECT_EQ(g.stat(gold), 0);
+    EXPECT_EQ(g.stat(gold), goldBefore);
   }
 }
 
@@ -241,6 +242,8 @@ TEST(WorldChests, GoldStaysAtItsCapButTheFindIsStillNamed) {
 TEST(WorldChests, ADeepChestSometimesHoldsAWeaponOrArmour) {
   // One chance in a hundred on level 10: look through chests until both
   // kinds of find have turned up.
+  const TestGame untouched;  // what the adventurer carries before any chest
+  const Game& before = *untouched.game;
   std::set<std::string> kinds;
   for (std::uint64_t seed = 1; seed <= 4000 && kinds.size() < 2; ++seed) {
     auto t = openChest(seed, 10, 0);
@@ -251,7 +254,7 @@ TEST(WorldChests, ADeepChestSometimesHoldsAWeaponOrArmour) {
     const std::string& item = lines[2];
     int gained = -1;
     for (int w = 0; w < kWeaponKinds; ++w) {
-      const int count = g.stat(weaponCount + w) - (w == 0 ? 1 : 0);
+      const int count = g.stat(weaponCount + w) - before.stat(weaponCount + w);
       if (count == 0) continue;
       ASSERT_EQ(count, 1);
       ASSERT_TRUE(w >= 1 && w <= 8) << "never bare hands, never Emara";
@@ -261,7 +264,7 @@ TEST(WorldChests, ADeepChestSometimesHoldsAWeaponOrArmour) {
       kinds.insert("weapon");
     }
     for (int a = 0; a < kArmourKinds; ++a) {
-      const int count = g.stat(armourCount + a) - (a == 0 ? 1 : 0);
+      const int count = g.stat(armourCount + a) - before.stat(armourCount + a);
       if (count == 0) continue;
       ASSERT_EQ(count, 1);
       ASSERT_TRUE(a >= 1 && a <= 4) << "never bare skin";

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <set>
 
-#include "tests/world_test_support.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
+using test::TestGame;
 
 TEST(WorldEnding, TheSpeechIsLongerByTwoForEachLetterOfTheName) {
   for (const std::string name : {"A", "Ivo", "Bartholomeusxy"}) {
@@ -64,10 +64,10 @@ TEST(WorldEnding, TheCrownStandsOverTheNameBox) {
     std::string upper = c.name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const std::string crown = "SIR " + upper;
-    EXPECT_EQ(t.con->rowText(2).substr(static_cast<std::size_t>(c.column - 1), crown.size()),
+    EXPECT_EQ(t.console->rowText(2).substr(static_cast<std::size_t>(c.column - 1), crown.size()),
               crown);
-    EXPECT_EQ(t.con->rowText(12).substr(29, 10), "GREATSWORD");
-    EXPECT_EQ(t.con->rowText(13).substr(29, 5), "PLATE");
+    EXPECT_EQ(t.console->rowText(12).substr(29, 10), "GREATSWORD");
+    EXPECT_EQ(t.console->rowText(13).substr(29, 5), "PLATE");
     EXPECT_EQ(g.stat(readiedWeapon), 1) << "only the panel changes";
     EXPECT_EQ(g.stat(wornArmour), 0);
   }
@@ -77,9 +77,9 @@ TEST(WorldEnding, TheTaleEndsAndTheGameIdles) {
   TestGame t;
   Game& g = t.g();
   g.persona.adventurerName = "Ivo";
-  const double start = t.con->secondsSinceMidnight();
+  const double start = t.console->secondsSinceMidnight();
   runEnding(g);
-  const double spent = t.con->secondsSinceMidnight() - start;
+  const double spent = t.console->secondsSinceMidnight() - start;
 
   EXPECT_TRUE(g.frozen);
   EXPECT_EQ(t.lines(), (std::vector<std::string>{"AND THEY LIVED HAPPILY EVER AFTER", "UNTIL..."}));
@@ -106,13 +106,13 @@ TEST(WorldEnding, TheKingsHallFillsTheView) {
     for (int column = 0; column < 9; ++column) {
       const int right = 16 * column + 8 + 15;
       const int bottom = 2 * (8 * row + 4) + 15;
-      EXPECT_EQ(t.con->pixel(right, bottom), hall[row][column] % 16)
+      EXPECT_EQ(t.console->pixel(right, bottom), hall[row][column] % 16)
           << "cell " << column << "," << row;
     }
   }
   // The dark strokes over the throne.
-  EXPECT_EQ(t.con->pixel(80, 14), 0);
-  EXPECT_EQ(t.con->pixel(74, 12), 0);
+  EXPECT_EQ(t.console->pixel(80, 14), 0);
+  EXPECT_EQ(t.console->pixel(74, 12), 0);
 }
 
 }  // namespace

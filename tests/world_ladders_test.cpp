@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/Places.h"
-#include "tests/world_test_support.h"
+#include "core/Tiles.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::TestGame;
 
 // A dungeon of ten levels whose bytes tell their level and square apart,
 // entered as setupDungeon leaves it, standing on (10, 10) of `level`.

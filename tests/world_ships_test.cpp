@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <regex>
 
-#include "tests/world_test_support.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::TestGame;
 
 // Marks glyph records 10 and 28 so that an exchange shows.
 void markPictures(Game& g) {
@@ -106,7 +106,7 @@ TEST(WorldShips, ExitAndFireOnFootAreRefusedWithoutAskingADirection) {
   fireCannon(fireGame.g());
   EXPECT_EQ(fireGame.lines(), (Lines{"Fire", "- FIRE WHAT -"}));
   EXPECT_EQ(fireGame.errorTones(), 1);
-  EXPECT_EQ(fireGame.con->pollKey(), "'") << "no direction was read";
+  EXPECT_EQ(fireGame.console->pollKey(), "'") << "no direction was read";
 }
 
 TEST(WorldShips, AShotAtOpenWaterMisses) {

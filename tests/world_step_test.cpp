@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/world_test_support.h"
+#include "tests/support/TestGame.h"
 #include "world/World.h"
 
 namespace vemar {
 namespace {
 
-using worldtest::TestGame;
-using Lines = std::vector<std::string>;
+using test::Lines;
+using test::TestGame;
 
 struct WrapCase {
   int place;
@@ -131,14 +131,14 @@ TEST(WorldStep, BelowGroundAKeyFirstTurnsThenSteps) {
   t.put(5, 5, 3);
   t.put(6, 5, 3);
   g.standingTile = 3;
-  t.con->fillBox(8, 8, 151, 119, 14);
+  t.console->fillBox(8, 8, 151, 119, 14);
 
   stepCommand(g, "'");
   EXPECT_EQ(g.stat(facingOrLight), 2);
   EXPECT_EQ(g.stat(posX), 5);
   EXPECT_EQ(g.standingTile, 3);
-  EXPECT_EQ(t.con->pixel(20, 20), 0) << "the view is blanked for the turn";
-  EXPECT_EQ(t.con->pixel(140, 110), 0);
+  EXPECT_EQ(t.console->pixel(20, 20), 0) << "the view is blanked for the turn";
+  EXPECT_EQ(t.console->pixel(140, 110), 0);
 
   stepCommand(g, "'");
   EXPECT_EQ(g.stat(posX), 6);

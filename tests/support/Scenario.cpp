@@ -94,8 +94,9 @@ int Scenario::run(const std::string& program, const std::string& keys, unsigned 
   ::waitpid(child, &status, 0);
   transcript = read("transcript.txt");
   stdoutText = read("stdout.txt");
+  stateText = read("state.txt");
   state.clear();
-  std::istringstream lines(read("state.txt"));
+  std::istringstream lines(stateText);
   std::string line;
   while (std::getline(lines, line)) {
     const auto space = line.find(' ');

@@ -30,7 +30,8 @@ struct Scenario {
   // What the last run left behind.
   std::string transcript;
   std::string stdoutText;
-  std::map<std::string, std::string> state;  // VEMAR_STATE lines, name -> the rest
+  std::string stateText;                     // the VEMAR_STATE dump as written
+  std::map<std::string, std::string> state;  // its lines, name -> the rest
   std::string screenshotPath() const { return path("screen.png"); }
 
   std::string dir;

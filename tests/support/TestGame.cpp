@@ -6,6 +6,15 @@
 
 namespace vemar::test {
 
+namespace {
+
+std::size_t squareIndex(const Game& g, int x, int y) {
+  const int width = g.currentPlace > 10 ? 40 : 100;
+  return static_cast<std::size_t>(y * width + x);
+}
+
+}  // namespace
+
 GlyphTable numberedGlyphs() {
   GlyphTable t;
   for (int n = 0; n < kGlyphRecords; ++n) {
@@ -41,8 +50,65 @@ TestGame::TestGame(const std::string& keys, std::uint64_t seed)
   g.stat(armourCount + 0) = 1;
   g.stat(armourCount + 1) = 1;
   g.stat(hitMaxRaises) = 1;
+  g.stat(frigateX) = -1;
   for (auto& m : g.monsters) m = MonsterSlot{};
+  for (auto& m : g.parkedMonsters) m = MonsterSlot{};
   console->setTextWindow(17, 25);
+}
+
+void TestGame::put(int x, int y, int tile) {
+  game->map[squareIndex(*game, x, y)] = static_cast<std::uint8_t>(tile);
+}
+
+int TestGame::at(int x, int y) const { return game->map[squareIndex(*game, x, y)]; }
+
+void TestGame::standAt(int x, int y) {
+  game->stat(posX) = static_cast<std::int16_t>(x);
+  game->stat(posY) = static_cast<std::int16_t>(y);
+}
+
+void TestGame::placeMonster(int slot, int x, int y, int glyph, int hits, int under) {
+  MonsterSlot& m = game->monsters[static_cast<std::size_t>(slot)];
+  m.x = static_cast<std::int16_t>(x);
+  m.y = static_cast<std::int16_t>(y);
+  m.glyph = static_cast<std::int16_t>(glyph);
+  m.hits = static_cast<std::int16_t>(hits);
+  m.underTile = static_cast<std::int16_t>(under);
+  put(x, y, glyph);
+}
+
+std::string TestGame::field(int row, int column, int width) const {
+  return console->rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                      static_cast<std::size_t>(width));
+}
+
+int TestGame::tonesOf(int frequency) const {
+  int n = 0;
+  for (const SpeakerTone& t : console->tonesPlayed()) n += t.frequency == frequency ? 1 : 0;
+  return n;
+}
+
+// The error tone is a tick of 100 Hz.
+int TestGame::errorTones() const { return tonesOf(100); }
+
+Lines messageLines(const Console& con) {
+  Lines out;
+  const int last = con.cursorColumn() > 1 ? con.cursorRow() : con.cursorRow() - 1;
+  for (int row = 17; row <= last; ++row) {
+    std::string text = con.rowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out.push_back(text);
+  }
+  return out;
+}
+
+bool endsWaiting(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const QuitRequested&) {
+    return true;
+  }
+  return false;
 }
 
 void paintTestPattern(Console& con) { con.fillBox(8, 8, 151, 119, 9); }
