@@ -7,11 +7,9 @@
 namespace vemar {
 
 void startSong(Console& con, const std::string& song) {
-  con.logSound("song " + song);
   // The player returns at once while the song plays on; the game does not
   // care whether it found its song, but the player says so on stderr.
-  if (!con.runProgram(con.programDirectory() + "/roler", {song}))
-    std::cerr << "vemar: the music player roler could not be started\n";
+  if (!con.playSong(song)) std::cerr << "vemar: the music player could not start " << song << "\n";
 }
 
 void stopSong(Console& con) { con.musicRequest(MusicRequest::StopSong); }

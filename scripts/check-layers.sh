@@ -4,6 +4,7 @@
 #
 #   core/console <- core/glyphs <- core <- sound <- combat, world, town <- game
 #   launcher on core and sound
+#   core/console/web (the page's own console pieces) on core/console only
 #
 # combat, world and town never include each other; only game (the main
 # program) knows every subsystem. tools/, tests/ and bench/ are not held.
@@ -18,6 +19,7 @@ cd "$root"
 below_core="core core/glyphs core/console"
 declare -A may_include=(
   [core/console]="core/console"
+  [core/console/web]="core/console/web core/console"
   [core/glyphs]="core/glyphs core/console"
   [core]="$below_core"
   [sound]="sound $below_core"
@@ -27,7 +29,7 @@ declare -A may_include=(
   [launcher]="launcher sound $below_core"
   [game]="game combat world town sound $below_core"
 )
-folders=(core/console core/glyphs core sound combat world town launcher game)
+folders=(core/console core/console/web core/glyphs core sound combat world town launcher game)
 
 broken=0
 checked=0

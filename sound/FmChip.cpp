@@ -1,9 +1,8 @@
 #include "sound/FmChip.h"
 
-#include <adplug/emuopl.h>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vemar {
 
@@ -23,15 +22,17 @@ const Instrument& plainTimbre() {
   return plain;
 }
 
-FmChip::FmChip(int sampleRate)
-    : rate_(sampleRate), opl_(std::make_unique<CEmuopl>(sampleRate, true, false)) {
+FmChip::FmChip(int sampleRate) : FmChip(sampleRate, makeOplEmulator(sampleRate)) {}
+
+FmChip::FmChip(int sampleRate, std::unique_ptr<OplEmulator> emulation)
+    : rate_(sampleRate), opl_(std::move(emulation)) {
   reset();
 }
 
 FmChip::~FmChip() = default;
 
 void FmChip::reset() {
-  opl_->init();
+  opl_->reset();
   regs_.fill(0);
   write(0x01, 0x20);  // let the voices choose their wave shapes
   write(0x08, 0x00);
@@ -106,7 +107,7 @@ void FmChip::keyOff(int voice) {
 }
 
 void FmChip::render(std::int16_t* out, int samples) {
-  if (samples > 0) opl_->update(out, samples);
+  if (samples > 0) opl_->render(out, samples);
 }
 
 }  // namespace vemar

@@ -1,21 +1,22 @@
 #pragma once
 // The emulated OPL2 FM chip the songs and the game's sound effects share.
-// It wraps AdPlug's emulation of the YM3812 and remembers what was written,
-// so that a key can be released at its own pitch.
+// It drives the platform's emulation of the YM3812 (OplEmulator) and
+// remembers what was written, so that a key can be released at its own pitch.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "sound/OplEmulator.h"
 #include "sound/Song.h"
-
-class Copl;
 
 namespace vemar {
 
 class FmChip {
  public:
+  // The platform's emulation at `sampleRate`, or the one given.
   explicit FmChip(int sampleRate);
+  FmChip(int sampleRate, std::unique_ptr<OplEmulator> emulation);
   ~FmChip();
   FmChip(const FmChip&) = delete;
   FmChip& operator=(const FmChip&) = delete;
@@ -47,7 +48,7 @@ class FmChip {
   void setPitch(int voice, int pitch, bool key);
 
   int rate_;
-  std::unique_ptr<Copl> opl_;
+  std::unique_ptr<OplEmulator> opl_;
   std::array<std::uint8_t, 256> regs_{};
 };
 

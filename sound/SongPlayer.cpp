@@ -2,13 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace vemar {
-
-namespace {
-constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-}
 
 void SongPlayer::start(std::shared_ptr<const Song> song) {
   stop();

@@ -2,10 +2,11 @@
 // What a console needs from the machine underneath it: somewhere to show the
 // picture, real key events, a clock, a way to sleep, and a speaker. The
 // console keeps all the text, pixel, key-script and timing logic itself, so
-// the headless rig and the SDL window behave the same way above this line.
+// the headless rig and the windows behave the same way above this line.
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace vemar {
@@ -67,5 +68,10 @@ class Backend {
   // The program is about to be replaced by another one (exec).
   virtual void beforeExec() {}
 };
+
+// The platform's window, titled `program`: an SDL window natively
+// (SdlBackend.cpp), the page's canvas in a browser. Nothing, with `error`
+// set, when none can be had (for instance without a display).
+std::unique_ptr<Backend> openWindowBackend(const std::string& program, std::string& error);
 
 }  // namespace vemar

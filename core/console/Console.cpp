@@ -13,11 +13,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/console/Backend.h"
 #include "core/console/ConsoleState.h"
 #include "core/console/HeadlessBackend.h"
 #include "core/console/KeyScript.h"
 #include "core/console/Recording.h"
-#include "core/console/SdlBackend.h"
 
 namespace vemar {
 
@@ -207,7 +207,7 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
     backend = std::make_unique<HeadlessBackend>();
   } else {
     std::string error;
-    backend = openSdlBackend(program, error);
+    backend = openWindowBackend(program, error);
     if (!backend) startFailure(program + ": cannot open a window: " + error);
   }
   auto console = std::make_unique<Console>(std::move(backend), seed);

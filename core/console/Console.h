@@ -2,10 +2,11 @@
 // The console: the one door between the game and the machine.
 //
 // Screen, keys, clock, speaker, FM chip link, files and processes all go
-// through here. Two backends sit behind it: a real SDL2 window, and a
-// headless rig (scripted keys, a virtual clock that never really waits, an
-// in-memory screen that can be saved as PNG, a transcript of every text).
-// The game code above never knows which one it talks to.
+// through here. Two backends sit behind it: the platform's window (an SDL2
+// window natively, a canvas in a web page), and a headless rig (scripted
+// keys, a virtual clock that never really waits, an in-memory screen that
+// can be saved as PNG, a transcript of every text). The game code above
+// never knows which one it talks to.
 //
 // The screen is the EGA 320 x 200 mode with 16 colours, used both as pixels
 // and as 40 x 25 text cells of 8 x 8 pixels; the text modes are 40 x 25 and
@@ -184,6 +185,11 @@ class Console {
   void fmWrite(int reg, int value);  // one register write (low 8 bits of each)
   // A request to the music service. False when no service answered.
   bool musicRequest(MusicRequest request);
+  // Starts the song `song` (one of the game's songs, by name) and returns
+  // while it plays on: natively by running the music player `roler song`,
+  // in a browser on the page's own song player. False when it could not be
+  // started.
+  bool playSong(const std::string& song);
   // One line of the VEMAR_SOUNDS log ("tone 100 1 35 speaker", "song wiz", ...).
   void logSound(const std::string& line);
   bool soundLogEnabled() const;

@@ -1,16 +1,14 @@
-// Files and processes: the command line, where this program lies, starting
-// another program or becoming it, the link to the music service with the
-// sound log, and what a run leaves at its end (the state and the picture).
+// Processes of the native programs: where this program lies, starting
+// another program and waiting for it, and becoming another program (the
+// launcher's hand-off). The page has its own (web/WebProcesses.cpp).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 
+#include "core/console/Backend.h"
 #include "core/console/Console.h"
 #include "core/console/ConsoleState.h"
 
@@ -51,38 +49,6 @@ std::vector<char*> argumentVector(const std::string& program, const std::vector<
 }
 
 }  // namespace
-
-void Console::Impl::flushRecords() {
-  keys.recorder().flush();
-  transcript.breakIfOpen();
-  transcript.flush();
-  if (sounds) std::fflush(sounds.get());
-  std::fflush(stdout);
-  std::cout.flush();
-}
-
-void Console::Impl::writeEndPicture() const {
-  if (screenshotPath.empty()) return;
-  if (const auto& endShot = keys.endShot()) {
-    console::writeScreenshot(screenshotPath, endShot->pixels.data(), endShot->width,
-                             endShot->height, endShot->palette);
-  } else {
-    picture.save(screenshotPath);
-  }
-}
-
-// ---- Command line and processes -------------------------------------------------
-
-const std::vector<std::string>& Console::arguments() const { return impl_->args; }
-
-std::string Console::commandLine() const {
-  std::string line;
-  for (const std::string& a : impl_->args) {
-    if (!line.empty()) line += ' ';
-    line += a;
-  }
-  return line;
-}
 
 std::string Console::programDirectory() const {
   char path[4096];
@@ -134,11 +100,7 @@ bool Console::runProgram(const std::string& program, const std::vector<std::stri
 bool Console::replaceWith(const std::string& program, const std::vector<std::string>& args) {
   Impl& im = *impl_;
   im.flushRecords();
-  if (im.takeHandOff) {
-    const KeyScript& script = im.keys.script();
-    im.handOff = HandOff{program, args, script.present() ? script.position() : 0};
-    im.keys.quit(QuitRequested::Why::HandedOff);
-  }
+  im.handOverInProcess(program, args);
   const std::string path = resolveProgram(program, programDirectory());
   if (access(path.c_str(), X_OK) != 0) return false;
   std::vector<std::string> storage;
@@ -156,57 +118,6 @@ bool Console::replaceWith(const std::string& program, const std::vector<std::str
   im.backend->beforeExec();
   execv(path.c_str(), argv.data());
   return false;
-}
-
-// ---- FM chip, music service and the sound log ------------------------------------
-
-void Console::fmWrite(int reg, int value) {
-  Impl& im = *impl_;
-  reg &= 0xFF;
-  value &= 0xFF;
-  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
-  im.link->fmWrite(reg, value);
-  logSound("fm " + std::to_string(reg) + " " + std::to_string(value));
-}
-
-bool Console::musicRequest(MusicRequest request) {
-  Impl& im = *impl_;
-  logSound("request " + std::to_string(static_cast<int>(request)));
-  if (!im.link) im.link = openMusicLink(im.backend->isHeadless());
-  return im.link->request(request);
-}
-
-void Console::logSound(const std::string& line) {
-  Impl& im = *impl_;
-  if (!im.sounds) return;
-  std::fprintf(im.sounds.get(), "%s\n", line.c_str());
-  std::fflush(im.sounds.get());
-}
-
-bool Console::soundLogEnabled() const { return static_cast<bool>(impl_->sounds); }
-
-// ---- The end of a run --------------------------------------------------------------
-
-void Console::finish(const std::string& stateText) {
-  Impl& im = *impl_;
-  im.finished = true;
-  im.finishedState = stateText;
-  im.flushRecords();
-  if (!im.statePath.empty()) {
-    std::ofstream out(im.statePath, std::ios::binary | std::ios::trunc);
-    out << stateText;
-    if (!out) std::cerr << "VEMAR_STATE: cannot write " << im.statePath << std::endl;
-  }
-  im.writeEndPicture();
-}
-
-void Console::takeHandOff(bool take) { impl_->takeHandOff = take; }
-const std::optional<Console::HandOff>& Console::handOff() const { return impl_->handOff; }
-const std::string& Console::finishedState() const { return impl_->finishedState; }
-
-void Console::echoToStdout(const std::string& line) {
-  std::cout << line << '\n';
-  std::cout.flush();
 }
 
 }  // namespace vemar

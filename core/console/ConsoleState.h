@@ -69,6 +69,10 @@ struct Console::Impl {
   // The VEMAR_SCREENSHOT picture: the screen when the end was asked for,
   // or as it is now.
   void writeEndPicture() const;
+  // When the host takes the hand-off, leaves the request to become
+  // `program` for it and ends this run (QuitRequested, HandedOff);
+  // otherwise does nothing, and the platform starts the program itself.
+  void handOverInProcess(const std::string& program, const std::vector<std::string>& args);
 };
 
 }  // namespace vemar

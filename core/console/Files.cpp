@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/console/FileKeeping.h"
+
 namespace vemar {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
@@ -25,19 +27,6 @@ bool fileExists(const std::string& path) { return ::access(path.c_str(), F_OK) =
 namespace {
 
 std::string temporaryBeside(const std::string& path) { return path + ".new"; }
-
-// The folder's own record of the rename reaches the disk too: without it a
-// power cut right after the save could bring the old file back.
-void syncFolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : path.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // the file itself is whole and in place
-  ::fsync(fd);         // some file systems cannot sync a folder; nothing is lost by trying
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -74,7 +63,7 @@ bool writeFileSafely(const std::string& path, const std::string& data, std::stri
     ::unlink(temporary.c_str());
     return false;
   }
-  syncFolderOf(path);
+  console::keepWrittenFile(path);
   return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,14 +14,38 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace vemar {
 
 namespace {
 
-// Reaches nothing: the FM writes and requests fall silent.
-class SilentLink : public MusicLink {
+// Songs start by running the music player, which finds its song, starts the
+// service when none runs, and returns while the song plays on.
+class PlayerLink : public MusicLink {
  public:
+  explicit PlayerLink(std::string gameFolder) : player_(std::move(gameFolder) + "/roler") {}
+
+  bool play(const std::string& song) override {
+    std::vector<char*> argv = {player_.data(), const_cast<char*>(song.c_str()), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, player_.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+      return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+  }
+
+ private:
+  std::string player_;
+};
+
+// Reaches nothing: the FM writes and requests fall silent.
+class SilentLink : public PlayerLink {
+ public:
+  using PlayerLink::PlayerLink;
   void fmWrite(int, int) override {}
   bool request(MusicRequest) override { return false; }
 };
@@ -27,10 +53,11 @@ class SilentLink : public MusicLink {
 // Talks to the service; connects when first needed, again after the
 // service was restarted, and again after a pause long enough for the service
 // to have let the connection go. A missing service is told once and then silence.
-class ServiceLink : public MusicLink {
+class ServiceLink : public PlayerLink {
  public:
-  ServiceLink()
-      : quietLimit_(std::chrono::milliseconds(500 * musicClientSecondsFromEnvironment())) {}
+  explicit ServiceLink(std::string gameFolder)
+      : PlayerLink(std::move(gameFolder)),
+        quietLimit_(std::chrono::milliseconds(500 * musicClientSecondsFromEnvironment())) {}
 
   void fmWrite(int reg, int value) override {
     std::string answer;
@@ -118,9 +145,9 @@ std::string homeFolder() {
 
 }  // namespace
 
-std::unique_ptr<MusicLink> openMusicLink(bool headless) {
-  if (headless) return std::make_unique<SilentLink>();
-  return std::make_unique<ServiceLink>();
+std::unique_ptr<MusicLink> openMusicLink(bool headless, const std::string& gameFolder) {
+  if (headless) return std::make_unique<SilentLink>(gameFolder);
+  return std::make_unique<ServiceLink>(gameFolder);
 }
 
 MusicServicePlaces musicServicePlacesFromEnvironment() {

@@ -28,12 +28,18 @@ class MusicLink {
   virtual void fmWrite(int reg, int value) = 0;
   // False when no service answered.
   virtual bool request(MusicRequest request) = 0;
+  // Starts the song `song` by running the music player `roler song`, which
+  // returns while the song plays on; false when the player could not be run.
+  virtual bool play(const std::string& song) = 0;
 };
 
 // The link of a real run: talks to the service of this user, if one runs.
 // `headless` gives a link that reaches nothing (the headless rig keeps the
-// FM writes and requests in its own records).
-std::unique_ptr<MusicLink> openMusicLink(bool headless);
+// FM writes and requests in its own records). Songs are started by the
+// music player in `gameFolder`, headless too (it then only checks the song).
+// The page has a link of its own (web/WebMusicLink.cpp), to the page's
+// music service.
+std::unique_ptr<MusicLink> openMusicLink(bool headless, const std::string& gameFolder = ".");
 
 // ---- The service's address, shared by the link, `roler` and the service ----
 

@@ -1,5 +1,4 @@
-#include "core/console/SdlBackend.h"
-
+// The native window: SDL2 video, keyboard, timers and audio.
 #include <SDL.h>
 #include <fcntl.h>
 #include <time.h>
@@ -15,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/console/Backend.h"
 #include "core/console/Console.h"
 #include "core/console/Cp437.h"
 
@@ -522,7 +522,7 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openSdlBackend(const std::string& program, std::string& error) {
+std::unique_ptr<Backend> openWindowBackend(const std::string& program, std::string& error) {
   auto backend = std::make_unique<SdlBackend>();
   if (!backend->open(program, error)) return nullptr;
   return backend;

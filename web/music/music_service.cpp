@@ -6,29 +6,16 @@
 //
 // It is built as a wasm module of its own, with no JavaScript glue: the
 // audio thread can load nothing else. The chip's writes and samples go out
-// through two imported functions.
+// to the page's chip (PageOpl.cpp).
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "adplug/emuopl.h"
 #include "sound/FmChip.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
-
-extern "C" {
-__attribute__((import_module("env"), import_name("opl_write"))) void oplWrite(int reg, int val);
-__attribute__((import_module("env"), import_name("opl_reset"))) void oplReset();
-__attribute__((import_module("env"), import_name("opl_render"))) void oplRender(short* buf,
-                                                                                int samples);
-}
-
-CEmuopl::CEmuopl(int, bool, bool) {}
-void CEmuopl::write(int reg, int val) { oplWrite(reg, val); }
-void CEmuopl::init() { oplReset(); }
-void CEmuopl::update(short* buf, int samples) { oplRender(buf, samples); }
 
 namespace {
 

@@ -1,12 +1,10 @@
-// fmreplay: plays a register log of fmtrace on AdPlug's emulated chip, as
-// the native game's chip sounds it, and writes the result as a WAV file.
+// fmreplay: plays a register log of fmtrace on the native game's chip
+// emulation (AdPlug's) and writes the result as a WAV file.
 //
 //   fmreplay IN.log OUT.wav
 //
 // A log of a whole song gives the same samples as `roler --render`, which
 // shows that the log holds every write the song player made.
-
-#include <adplug/emuopl.h>
 
 #include <fstream>
 #include <iostream>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/OplEmulator.h"
 #include "sound/SongPlayer.h"
 
 int main(int argc, char** argv) {
@@ -34,14 +33,14 @@ int main(int argc, char** argv) {
     std::cerr << "fmreplay: " << argv[1] << ":1: no rate\n";
     return 1;
   }
-  CEmuopl chip(rate, true, false);
+  const auto chip = vemar::makeOplEmulator(rate);
   std::vector<std::int16_t> samples;
   long long at = 0;
   auto renderTo = [&](long long until) {
     if (until <= at) return;
     const std::size_t from = samples.size();
     samples.resize(from + static_cast<std::size_t>(until - at));
-    chip.update(samples.data() + from, static_cast<int>(until - at));
+    chip->render(samples.data() + from, static_cast<int>(until - at));
     at = until;
   };
   for (int number = 2; std::getline(in, line); ++number) {
@@ -54,9 +53,9 @@ int main(int argc, char** argv) {
     }
     renderTo(when);
     if (word == "w" && fields >> reg >> val) {
-      chip.write(reg & 0xFF, val & 0xFF);
+      chip->write(reg & 0xFF, val & 0xFF);
     } else if (word == "init") {
-      chip.init();
+      chip->reset();
     } else if (word != "end") {
       std::cerr << "fmreplay: " << argv[1] << ":" << number << ": what is " << line << "\n";
       return 1;

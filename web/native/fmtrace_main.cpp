@@ -1,5 +1,7 @@
 // fmtrace: the register writes the song player makes for one song, with
 // the sample at which each falls, as the page's FM chip is to be fed them.
+// It builds the game's song player and chip with a chip emulation that
+// only writes the writes down.
 //
 //   fmtrace SONG.song OUT.log [RATE]
 //
@@ -11,9 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
-#include "adplug/emuopl.h"
+#include "sound/OplEmulator.h"
 #include "sound/SongPlayer.h"
 
 namespace {
@@ -23,19 +26,24 @@ namespace {
 std::FILE* traceLog = nullptr;
 long long traceSamples = 0;
 
+// A chip that writes down what it is told and sounds nothing.
+class TraceOpl : public vemar::OplEmulator {
+ public:
+  void reset() override { std::fprintf(traceLog, "init %lld\n", traceSamples); }
+  void write(int reg, int value) override {
+    std::fprintf(traceLog, "w %lld %d %d\n", traceSamples, reg & 0xFF, value & 0xFF);
+  }
+  void render(std::int16_t* out, int samples) override {
+    for (int i = 0; i < samples; ++i) out[i] = 0;
+    traceSamples += samples;
+  }
+};
+
 }  // namespace
 
-CEmuopl::CEmuopl(int, bool, bool) {}
-
-void CEmuopl::write(int reg, int val) {
-  std::fprintf(traceLog, "w %lld %d %d\n", traceSamples, reg & 0xFF, val & 0xFF);
-}
-
-void CEmuopl::init() { std::fprintf(traceLog, "init %lld\n", traceSamples); }
-
-void CEmuopl::update(short* buf, int samples) {
-  for (int i = 0; i < samples; ++i) buf[i] = 0;
-  traceSamples += samples;
+// The song player's chip is this trace wherever it is made.
+std::unique_ptr<vemar::OplEmulator> vemar::makeOplEmulator(int) {
+  return std::make_unique<TraceOpl>();
 }
 
 int main(int argc, char** argv) {

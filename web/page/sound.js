@@ -15,6 +15,7 @@ export class SoundCard {
     this.ready = null;
     this.queue = []; // messages sent before the worklet was up
     this.captureWaiters = [];
+    this.resting = false; // suspended by the card itself, for want of sound
   }
 
   // Browsers start audio only after the player has touched the page (or
@@ -45,7 +46,10 @@ export class SoundCard {
   }
 
   receive(m) {
-    if (m.silent && this.context.state === 'running') this.context.suspend();
+    if (m.silent && this.context.state === 'running') {
+      this.context.suspend();
+      this.resting = true;
+    }
     if (m.error) console.error(`the sound card: ${m.error}`);
     if (m.played !== undefined) this.playWaiters.shift()?.(m.played);
     if (m.captured) {
@@ -57,9 +61,16 @@ export class SoundCard {
 
   send(m) {
     if (!this.ready) this.start();
+    this.resting = false;
     if (this.context.state === 'suspended') this.context.resume();
     if (this.node) this.node.port.postMessage(m);
     else this.queue.push(m);
+  }
+
+  // The player touched the page: sound that was asked for before the
+  // browser allowed any may start now (a card at rest stays at rest).
+  touched() {
+    if (this.context && !this.resting && this.context.state === 'suspended') this.context.resume();
   }
 
   // The output frame `seconds` from now, for writes scheduled ahead.

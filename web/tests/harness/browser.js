@@ -27,7 +27,9 @@ export async function launch() {
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
     headless: true,
-    protocolTimeout: 60000,
+    // A wait in the page (waitForFunction) is one protocol call: the intro
+    // of the game plays for a minute and more in real time.
+    protocolTimeout: 300000,
     args: [...FLAGS, `--user-data-dir=${profile}`],
   });
   const close = async () => {
@@ -37,9 +39,12 @@ export async function launch() {
   return { browser, profile, close };
 }
 
-// A new tab on `url`; the page's errors end up in `errors`.
-export async function open(browser, url) {
-  const page = await browser.newPage();
+// A new tab on `url`; the page's errors end up in `errors`. With `fresh`
+// the tab has a browser context of its own, whose storage (IndexedDB)
+// no other tab sees and which goes when the tab is closed.
+export async function open(browser, url, { fresh = false } = {}) {
+  const page = fresh ? await (await browser.createBrowserContext()).newPage() : await browser.newPage();
+  if (fresh) page.once('close', () => page.browserContext().close().catch(() => {}));
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
