@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/console/Random.h"
+#include "core/console/Settings.h"
 
 namespace vemar {
 
@@ -200,6 +201,9 @@ class Console {
 
   // ---- Automation ------------------------------------------------------
   bool isHeadless() const;
+  // The player's settings as this run took them (the defaults when it reads
+  // none: see Settings.h), with VEMAR_FULLSCREEN applied.
+  const Settings& settings() const;
   // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.

@@ -17,21 +17,29 @@
 
 #include "core/console/Console.h"
 #include "core/console/Cp437.h"
+#include "core/console/Files.h"
+#include "core/console/Png.h"
+#include "core/console/UserFolders.h"
+#include "core/console/WindowLayout.h"
 
 namespace vemar {
 
 namespace {
 
-// The picture is 320 x 200 (640 x 200 in the 80-column text mode) shown on
-// the 4:3 shape of a monitor of the time: 320 x 240 square pixels, scaled
-// by a whole factor.
-constexpr int kLogicalWidth = 320;
-constexpr int kLogicalHeight = 240;
-constexpr int kStartWidth = 960;
-constexpr int kStartHeight = 720;
+// Both programs' windows carry the game's name, whichever program runs.
+constexpr const char* kWindowTitle = "The Kingdom of Vemar";
+// The game's icon, drawn from its glyphs by the build: beside the data in a
+// game folder, or in the system's icon folders beside share/vemar.
+constexpr const char* kIconFile = "hicolor/64x64/apps/io.github.vemar.Vemar.png";
+// How long the title tells where a screenshot went.
+constexpr double kTitleNoticeSeconds = 4.0;
 constexpr int kSampleRate = 44100;
-// Quiet enough not to startle: a speaker tone at about a sixth of full scale.
-constexpr Sint16 kToneLevel = 5000;
+// The speaker's square wave at full effects volume: 5000 of 32767, a power
+// of -16.3 dB of full scale, about 3 dB below the songs' common loudness
+// (-13.5 dB, see sound/Mastering.h): a square wave's bright harmonics make
+// it sound as loud as the music then, so switching the music off with M
+// keeps the game at one loudness.
+constexpr double kToneLevel = 5000;
 // Above this the speaker's tone is beyond hearing: played as silence rather
 // than folded down into a whistle.
 constexpr double kHighestAudible = 20000;
@@ -58,6 +66,7 @@ struct Speaker {
   };
   std::deque<Tone> queue;
   double phase = 0;
+  Sint16 level = static_cast<Sint16>(kToneLevel);
 
   void fill(Sint16* out, int count) {
     for (int i = 0; i < count; ++i) {
@@ -74,7 +83,7 @@ struct Speaker {
       }
       phase += tone.hertz / kSampleRate;
       phase -= std::floor(phase);
-      out[i] = phase < 0.5 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
+      out[i] = phase < 0.5 ? level : static_cast<Sint16>(-level);
     }
   }
 
@@ -251,11 +260,42 @@ int extendedScanCode(SDL_Keycode key, SDL_Scancode scan, bool numLock) {
   return 0;
 }
 
+// The game's icon as an SDL surface of its own pixels, or nothing.
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class Icon {
+ public:
+  bool load() {
+    const std::string data = dataFolder().empty() ? "." : dataFolder();
+    for (const std::string& folder : {data + "/icons", data + "/../icons"}) {
+      std::string error;
+      if (!readPngRgba(folder + "/" + kIconFile, width_, height_, rgba_, error)) continue;
+      surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(rgba_.data(), width_, height_, 32,
+                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32));
+      return surface_ != nullptr;
+    }
+    return false;
+  }
+  SDL_Surface* surface() const { return surface_.get(); }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  SurfacePtr surface_;
+};
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { shutDown(); }
 
-  bool open(const std::string& program, std::string& error) {
+  bool open(const std::string& program, const Settings& settings, std::string& error) {
+    scale_ = settings.scale;
+    aspect_ = settings.aspect;
+    speaker_.level =
+        static_cast<Sint16>(kToneLevel * std::clamp(settings.effectsVolume, 0, 100) / 100);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = SDL_GetError();
       return false;
@@ -269,22 +309,47 @@ class SdlBackend : public Backend {
       error = "no display (set DISPLAY, or VEMAR_DISPLAY=headless to play without a window)";
       return false;
     }
-    window_.reset(SDL_CreateWindow(program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kStartWidth, kStartHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // The launcher leaves its window's mode, size and place to the main
+    // game, so that the hand-off keeps the player's window as it was.
+    const PictureShape shape = pictureShape(aspect_);
+    WindowPlace place;
+    bool fullscreen = settings.fullscreen;
+    if (const char* left = std::getenv("VEMAR_WINDOW")) {
+      if (const auto given = parseWindowPlace(left)) {
+        place = *given;
+        fullscreen = given->fullscreen;
+      } else {
+        std::cerr << program << ": VEMAR_WINDOW: \"" << left << "\" is no window (X,Y,W,H)"
+                  << std::endl;
+      }
+      unsetenv("VEMAR_WINDOW");
+    }
+    if (place.rect.w == 0) {
+      SDL_Rect desktop{0, 0, 1280, 1024};
+      SDL_GetDisplayUsableBounds(0, &desktop);
+      const int factor = startFactor(scale_, aspect_, desktop.w, desktop.h);
+      place.rect = {static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                    static_cast<int>(SDL_WINDOWPOS_CENTERED), shape.width * factor,
+                    shape.height * factor};
+    }
+    window_.reset(SDL_CreateWindow(kWindowTitle, place.rect.x, place.rect.y, place.rect.w,
+                                   place.rect.h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window_) {
       error = SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_.get(), kLogicalWidth, kLogicalHeight);
+    windowed_ = {place.rect.x, place.rect.y, place.rect.w, place.rect.h};
+    if (!fullscreen) rememberWindow();
+    SDL_SetWindowMinimumSize(window_.get(), shape.width, shape.height);
+    if (icon_.load()) SDL_SetWindowIcon(window_.get(), icon_.surface());
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
     if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer_) {
       error = SDL_GetError();
       return false;
     }
-    SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
-    SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
     SDL_StartTextInput();
 
     // No sound card is no reason to stop: the game goes on in silence, with
@@ -322,12 +387,16 @@ class SdlBackend : public Backend {
     }
     argb_.resize(static_cast<std::size_t>(screen.width) * screen.height);
     for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours[screen.pixels[i] & 15];
+    // Kept as indices and palette for a screenshot.
+    shown_.assign(screen.pixels, screen.pixels + argb_.size());
+    for (int i = 0; i < 16; ++i) shownPalette_[i] = kEgaColours[screen.palette[i] & 15];
     SDL_UpdateTexture(picture_.get(), nullptr, argb_.data(), screen.width * 4);
     redraw();
   }
 
   void takeKeys(std::deque<KeyPress>& keys) override {
     pumpEvents();
+    restoreTitle();
     while (!pending_.empty()) {
       keys.push_back(std::move(pending_.front()));
       pending_.pop_front();
@@ -388,7 +457,23 @@ class SdlBackend : public Backend {
     audio_.play();
   }
 
-  void beforeExec() override { shutDown(); }
+  void beforeExec() override {
+    if (window_) {
+      WindowPlace place;
+      place.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      if (place.fullscreen) {
+        // The screen it covers, and the window it comes back to.
+        SDL_GetWindowPosition(window_.get(), &place.rect.x, &place.rect.y);
+        place.rect.w = windowed_.w;
+        place.rect.h = windowed_.h;
+      } else {
+        rememberWindow();
+        place.rect = {windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+      }
+      setenv("VEMAR_WINDOW", windowPlaceText(place).c_str(), 1);
+    }
+    shutDown();
+  }
 
  private:
   void shutDown() {
@@ -415,6 +500,9 @@ class SdlBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          rememberWindow();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           redraw();
@@ -441,7 +529,12 @@ class SdlBackend : public Backend {
     const bool alt = (sym.mod & KMOD_ALT) != 0;
     if ((sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER) && alt) {
       const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      if (!full) rememberWindow();
       SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    if (sym.sym == SDLK_F12) {  // a key the game never used
+      screenshot();
       return;
     }
     std::string key;
@@ -472,18 +565,58 @@ class SdlBackend : public Backend {
     if (!key.empty()) pending_.push_back({key, numLock});
   }
 
+  // The window's place and size while it is a window, for the hand-off.
+  void rememberWindow() {
+    if (!window_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      return;
+    SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+  }
+
+  // F12: the picture as the game drew it (indices and palette, not the
+  // scaled window) into the player's pictures folder; the title says where.
+  void screenshot() {
+    if (shown_.empty()) return;
+    const std::string folder = picturesFolder(userPlacesFromEnvironment());
+    std::string error;
+    std::string path;
+    if (makeFolders(folder, error)) {
+      const std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      const std::string name = screenshotName(local);
+      path = folder + "/" + name;
+      for (int n = 2; fileExists(path) && n < 100; ++n)
+        path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+      if (!writePalettePng(path, shown_.data(), pictureWidth_, pictureHeight_, shownPalette_,
+                           error))
+        path.clear();
+    }
+    const std::string notice = path.empty() ? "No screenshot: " + error : "Screenshot: " + path;
+    if (path.empty()) std::cerr << notice << std::endl;
+    SDL_SetWindowTitle(window_.get(), (std::string(kWindowTitle) + " - " + notice).c_str());
+    titleNoticeUntil_ = monotonic() + kTitleNoticeSeconds;
+  }
+
+  void restoreTitle() {
+    if (titleNoticeUntil_ > 0 && monotonic() >= titleNoticeUntil_) {
+      titleNoticeUntil_ = 0;
+      if (window_) SDL_SetWindowTitle(window_.get(), kWindowTitle);
+    }
+  }
+
   // Shows the picture again: scaled up sharp by whole factors first, then
-  // smoothly to the 4:3 shape, so that no pixel row looks taller than another.
+  // smoothly to its shape (4:3 with the aspect correction), so that no pixel
+  // row looks taller than another.
   void redraw() {
     if (!renderer_ || !picture_) return;
     int outWidth = 0, outHeight = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &outWidth, &outHeight);
-    const int scale = std::max(1, std::min(outWidth / kLogicalWidth, outHeight / kLogicalHeight));
+    const Rect where = pictureRect(scale_, aspect_, outWidth, outHeight);
     const int sharpWidth =
-        pictureWidth_ * std::max(1, (kLogicalWidth * scale + pictureWidth_ - 1) / pictureWidth_);
+        pictureWidth_ * std::max(1, (where.w + pictureWidth_ - 1) / pictureWidth_);
     const int sharpHeight =
-        pictureHeight_ *
-        std::max(1, (kLogicalHeight * scale + pictureHeight_ - 1) / pictureHeight_);
+        pictureHeight_ * std::max(1, (where.h + pictureHeight_ - 1) / pictureHeight_);
     SDL_Texture* shown = picture_.get();
     if (SDL_RenderTargetSupported(renderer_.get())) {
       if (!sharp_ || sharpWidth_ != sharpWidth || sharpHeight_ != sharpHeight) {
@@ -501,7 +634,7 @@ class SdlBackend : public Backend {
     }
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
-    const SDL_Rect whole{0, 0, kLogicalWidth, kLogicalHeight};
+    const SDL_Rect whole{where.x, where.y, where.w, where.h};
     SDL_RenderCopy(renderer_.get(), shown, nullptr, &whole);
     SDL_RenderPresent(renderer_.get());
   }
@@ -515,6 +648,13 @@ class SdlBackend : public Backend {
   int pictureWidth_ = 0, pictureHeight_ = 0;
   int sharpWidth_ = 0, sharpHeight_ = 0;
   std::vector<Uint32> argb_;
+  std::vector<std::uint8_t> shown_;
+  Rgb shownPalette_[16] = {};
+  int scale_ = 0;
+  bool aspect_ = true;
+  Rect windowed_;
+  double titleNoticeUntil_ = 0;
+  Icon icon_;
   std::deque<KeyPress> pending_;
   Speaker speaker_;
   AudioDevice audio_;
@@ -522,9 +662,10 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openSdlBackend(const std::string& program, std::string& error) {
+std::unique_ptr<Backend> openSdlBackend(const std::string& program, const Settings& settings,
+                                        std::string& error) {
   auto backend = std::make_unique<SdlBackend>();
-  if (!backend->open(program, error)) return nullptr;
+  if (!backend->open(program, settings, error)) return nullptr;
   return backend;
 }
 
