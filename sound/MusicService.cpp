@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,12 @@ int byteNumber(std::string_view s) {
   return v <= 255 ? v : -1;
 }
 
+// The key-on register of a voice the game's effects play on.
+bool isEffectKey(int reg) {
+  return std::any_of(kEffectVoices.begin(), kEffectVoices.end(),
+                     [reg](int v) { return reg == 0xB0 + v; });
+}
+
 // The parent of a process, from /proc; 0 when it cannot be read.
 pid_t parentOf(pid_t pid) {
   if (pid <= 0) return 0;
@@ -80,7 +87,10 @@ pid_t parentOf(pid_t pid) {
 
 class Service {
  public:
-  explicit Service(const MusicServiceOptions& o) : o_(o), chip_(o.sampleRate), player_(chip_) {}
+  explicit Service(const MusicServiceOptions& o) : o_(o), chip_(o.sampleRate), player_(chip_) {
+    player_.setVolume(std::clamp(o.musicVolume, 0, 100) / 100.0);
+    player_.setEffectsLevel(effectsLevelFor(o.effectsVolume));
+  }
   ~Service() { shutDown(); }
 
   int run(std::string& error) {
@@ -311,8 +321,10 @@ class Service {
     if (w.empty()) return "error an empty request";
     if (w[0] == "fm" && w.size() == 3) {
       const int reg = byteNumber(w[1]);
-      const int value = byteNumber(w[2]);
+      int value = byteNumber(w[2]);
       if (reg < 0 || value < 0) return "error fm needs a register and a value, both 0..255";
+      // With the effects silenced the game's effect notes are never keyed.
+      if (o_.effectsVolume <= 0 && isEffectKey(reg)) value &= ~0x20;
       std::lock_guard<std::mutex> hold(m_);
       chip_.write(reg, value);
       lastUse_ = Clock::now();
@@ -484,6 +496,13 @@ int idleSecondsFromEnvironment() {
   const long n = std::strtol(v, &end, 10);
   if (end == v || *end != '\0' || n < 1 || n > 86400) return 600;
   return static_cast<int>(n);
+}
+
+int effectsLevelFor(int effectsVolume) {
+  if (effectsVolume >= 100) return 15;
+  if (effectsVolume <= 0) return 0;
+  const double db = -20 * std::log10(effectsVolume / 100.0);
+  return std::clamp(15 - static_cast<int>(std::lround(db / 1.5)), 0, 15);
 }
 
 bool audioFromEnvironment() {
