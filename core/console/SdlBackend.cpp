@@ -18,6 +18,7 @@
 #include "core/console/Console.h"
 #include "core/console/Cp437.h"
 #include "core/console/Files.h"
+#include "core/console/PictureScaler.h"
 #include "core/console/Png.h"
 #include "core/console/UserFolders.h"
 #include "core/console/WindowLayout.h"
@@ -31,6 +32,7 @@ constexpr const char* kWindowTitle = "The Kingdom of Vemar";
 // The game's icon, drawn from its glyphs by the build: beside the data in a
 // game folder, or in the system's icon folders beside share/vemar.
 constexpr const char* kIconFile = "hicolor/64x64/apps/io.github.vemar.Vemar.png";
+constexpr const char* kDesktopId = "io.github.vemar.Vemar";
 // How long the title tells where a screenshot went.
 constexpr double kTitleNoticeSeconds = 4.0;
 constexpr int kSampleRate = 44100;
@@ -47,15 +49,7 @@ constexpr double kHighestAudible = 20000;
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 // The speaker: a short queue of square-wave tones, counted in samples and
 // drained by the audio callback.
@@ -296,6 +290,11 @@ class SdlBackend : public Backend {
     aspect_ = settings.aspect;
     speaker_.level =
         static_cast<Sint16>(kToneLevel * std::clamp(settings.effectsVolume, 0, 100) / 100);
+    // The desktop knows the window by the game's desktop entry, not by the
+    // program that happens to run: both programs are one game to a player.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = SDL_GetError();
       return false;
@@ -309,6 +308,11 @@ class SdlBackend : public Backend {
       error = "no display (set DISPLAY, or VEMAR_DISPLAY=headless to play without a window)";
       return false;
     }
+    // The picture is scaled here and only its changed parts are sent; on X11
+    // they go straight to the server. (SDL would otherwise send every frame
+    // whole through OpenGL, which without a graphics card is drawn by the
+    // processor: a full window for each letter of the banner.)
+    if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The launcher leaves its window's mode, size and place to the main
     // game, so that the hand-off keeps the player's window as it was.
     const PictureShape shape = pictureShape(aspect_);
@@ -344,9 +348,7 @@ class SdlBackend : public Backend {
     if (!fullscreen) rememberWindow();
     SDL_SetWindowMinimumSize(window_.get(), shape.width, shape.height);
     if (icon_.load()) SDL_SetWindowIcon(window_.get(), icon_.surface());
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) {
+    if (!takeSurface()) {
       error = SDL_GetError();
       return false;
     }
@@ -370,28 +372,13 @@ class SdlBackend : public Backend {
   bool isHeadless() const override { return false; }
 
   void present(const ScreenView& screen) override {
-    if (!renderer_) return;
-    if (!picture_ || pictureWidth_ != screen.width || pictureHeight_ != screen.height) {
-      picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height));
-      if (!picture_) return;
-      SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
-      pictureWidth_ = screen.width;
-      pictureHeight_ = screen.height;
-      sharp_.reset();
-    }
-    Uint32 colours[16];
-    for (int i = 0; i < 16; ++i) {
-      const Rgb c = kEgaColours[screen.palette[i] & 15];
-      colours[i] = 0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
-    }
-    argb_.resize(static_cast<std::size_t>(screen.width) * screen.height);
-    for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours[screen.pixels[i] & 15];
-    // Kept as indices and palette for a screenshot.
-    shown_.assign(screen.pixels, screen.pixels + argb_.size());
-    for (int i = 0; i < 16; ++i) shownPalette_[i] = kEgaColours[screen.palette[i] & 15];
-    SDL_UpdateTexture(picture_.get(), nullptr, argb_.data(), screen.width * 4);
-    redraw();
+    // Kept as indices and palette for a screenshot and for the next redraw.
+    shown_.assign(screen.pixels,
+                  screen.pixels + static_cast<std::size_t>(screen.width) * screen.height);
+    std::copy(screen.palette, screen.palette + 16, shownPalette_);
+    shownWidth_ = screen.width;
+    shownHeight_ = screen.height;
+    draw(false);
   }
 
   void takeKeys(std::deque<KeyPress>& keys) override {
@@ -478,9 +465,7 @@ class SdlBackend : public Backend {
  private:
   void shutDown() {
     audio_.close();
-    sharp_.reset();
-    picture_.reset();
-    renderer_.reset();
+    surface_ = nullptr;
     window_.reset();
     if (started_) SDL_Quit();
     started_ = false;
@@ -503,9 +488,12 @@ class SdlBackend : public Backend {
         if (event.window.event == SDL_WINDOWEVENT_MOVED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           rememberWindow();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          redraw();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          takeSurface();
+          draw(true);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && surface_) {
+          SDL_UpdateWindowSurface(window_.get());
+        }
         break;
       case SDL_TEXTINPUT:
         for (char32_t u : decodeUtf8(event.text.text)) {
@@ -571,6 +559,14 @@ class SdlBackend : public Backend {
       return;
     SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    // A new window is placed by its frame, and the position read is that of
+    // its inside: the frame's edges are taken off so the next window's
+    // inside lands where this one's is.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
+      windowed_.x -= left;
+      windowed_.y -= top;
+    }
   }
 
   // F12: the picture as the game drew it (indices and palette, not the
@@ -588,8 +584,9 @@ class SdlBackend : public Backend {
       path = folder + "/" + name;
       for (int n = 2; fileExists(path) && n < 100; ++n)
         path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
-      if (!writePalettePng(path, shown_.data(), pictureWidth_, pictureHeight_, shownPalette_,
-                           error))
+      Rgb colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = kEgaColours[shownPalette_[i] & 15];
+      if (!writePalettePng(path, shown_.data(), shownWidth_, shownHeight_, colours, error))
         path.clear();
     }
     const std::string notice = path.empty() ? "No screenshot: " + error : "Screenshot: " + path;
@@ -605,51 +602,66 @@ class SdlBackend : public Backend {
     }
   }
 
-  // Shows the picture again: scaled up sharp by whole factors first, then
-  // smoothly to its shape (4:3 with the aspect correction), so that no pixel
-  // row looks taller than another.
-  void redraw() {
-    if (!renderer_ || !picture_) return;
-    int outWidth = 0, outHeight = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &outWidth, &outHeight);
-    const Rect where = pictureRect(scale_, aspect_, outWidth, outHeight);
-    const int sharpWidth =
-        pictureWidth_ * std::max(1, (where.w + pictureWidth_ - 1) / pictureWidth_);
-    const int sharpHeight =
-        pictureHeight_ * std::max(1, (where.h + pictureHeight_ - 1) / pictureHeight_);
-    SDL_Texture* shown = picture_.get();
-    if (SDL_RenderTargetSupported(renderer_.get())) {
-      if (!sharp_ || sharpWidth_ != sharpWidth || sharpHeight_ != sharpHeight) {
-        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, sharpWidth, sharpHeight));
-        if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
-        sharpWidth_ = sharpWidth;
-        sharpHeight_ = sharpHeight;
-      }
-      if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
-        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_.get(), nullptr);
-        shown = sharp_.get();
-      }
+  // The window's own pixels, after it opened or changed its size: they are
+  // all drawn again, the bars beside the picture black.
+  bool takeSurface() {
+    surface_ = SDL_GetWindowSurface(window_.get());
+    if (!surface_) return false;
+    const SDL_PixelFormat* f = surface_->format;
+    direct_ = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+              f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+    PixelFormat format;
+    if (direct_) {
+      format.redShift = f->Rshift;
+      format.greenShift = f->Gshift;
+      format.blueShift = f->Bshift;
+      format.opaque = ~(f->Rmask | f->Gmask | f->Bmask);
+      staging_.reset();
+    } else {
+      // A window of another depth gets the picture through a 32-bit copy.
+      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+      if (!staging_) return false;
     }
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    const SDL_Rect whole{where.x, where.y, where.w, where.h};
-    SDL_RenderCopy(renderer_.get(), shown, nullptr, &whole);
-    SDL_RenderPresent(renderer_.get());
+    scaler_.place(pictureRect(scale_, aspect_, surface_->w, surface_->h), surface_->w, surface_->h,
+                  format);
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (staging_) SDL_FillRect(staging_.get(), nullptr, 0xFF000000u);
+    fresh_ = true;
+    return true;
+  }
+
+  // Draws what changed of the picture (everything when asked) and shows
+  // only that part of the window.
+  void draw(bool everything) {
+    if (!surface_ || shown_.empty()) return;
+    const ScreenView view{shown_.data(), shownWidth_, shownHeight_, shownPalette_};
+    SDL_Surface* target = direct_ ? surface_ : staging_.get();
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const Rect changed = scaler_.render(view, static_cast<std::uint32_t*>(target->pixels),
+                                        target->pitch / 4, everything || fresh_);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (changed.w <= 0 && !fresh_) return;
+    SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
+    if (!direct_) SDL_BlitSurface(staging_.get(), &area, surface_, &area);
+    if (fresh_)
+      SDL_UpdateWindowSurface(window_.get());
+    else
+      SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+    fresh_ = false;
   }
 
   bool started_ = false;
   bool closed_ = false;
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr picture_;
-  TexturePtr sharp_;
-  int pictureWidth_ = 0, pictureHeight_ = 0;
-  int sharpWidth_ = 0, sharpHeight_ = 0;
-  std::vector<Uint32> argb_;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  bool direct_ = true;              // drawn into straight, or through staging_
+  SurfacePtr staging_;
+  bool fresh_ = true;  // all of the window is to be shown
+  PictureScaler scaler_;
+  int shownWidth_ = 0, shownHeight_ = 0;
   std::vector<std::uint8_t> shown_;
-  Rgb shownPalette_[16] = {};
+  int shownPalette_[16] = {};
   int scale_ = 0;
   bool aspect_ = true;
   Rect windowed_;
