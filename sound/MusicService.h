@@ -19,7 +19,10 @@ struct MusicServiceOptions {
   int musicVolume = 100;    // the player's music_volume, 0..100
   int effectsVolume = 100;  // the player's effects_volume, 0..100 (0: no effect sounds)
   int sampleRate = 44100;
-  int bufferSamples = 256;  // per audio block: small, so effects sound at once
+  // Per audio block: 23 ms, so that the audio thread wakes 43 times a
+  // second, not 172. The game's shortest effect note lasts a clock tick
+  // (55 ms), so it still always reaches a block.
+  int bufferSamples = 1024;
   // Ends cleanly on SIGTERM and SIGINT (for the service's own process only:
   // a service run inside another program leaves its signals alone).
   bool handleSignals = false;
