@@ -6,6 +6,7 @@
 # installed tree changed. Then the same from the Debian package, unpacked.
 #
 # Usage: tests/install_test.sh BUILD_DIR
+# (VEMAR_KEEP_INSTALL=1 keeps the scratch folder to look at afterwards.)
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/vemar-install-XXXXXX")"
