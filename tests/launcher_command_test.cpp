@@ -178,7 +178,7 @@ const std::string kBobAtOnce = "xcBOB<Enter>x";
 struct IntroRun {
   int status;
   bool bob;
-  std::string errors;
+  bool credits;  // the title's credits were shown: the intro ran to its end
 };
 
 IntroRun runIntro(test::Scenario& s, const std::map<std::string, std::string>& env,
@@ -193,12 +193,15 @@ IntroRun runIntro(test::Scenario& s, const std::map<std::string, std::string>& e
   ::unsetenv("VEMAR_INTRO");
   ::unsetenv("VEMAR_CONFIG");
   const int status = s.run("launcher", keys, 1, all, arguments);
-  return {status, s.read("persona.dat").find("Bob") != std::string::npos, s.stdoutText};
+  return {status, s.read("persona.dat").find("Bob") != std::string::npos,
+          s.transcript.find(CreditLines[0]) != std::string::npos};
 }
 
 TEST(LauncherIntro, SkipAndASeenFirstLetTheKeysThroughAlwaysDoesNot) {
   test::Scenario s;
-  EXPECT_FALSE(runIntro(s, {}).bob) << "headless without settings: the original intro";
+  const IntroRun original = runIntro(s, {});
+  EXPECT_FALSE(original.bob) << "headless without settings: the original intro";
+  EXPECT_TRUE(original.credits);
   EXPECT_FALSE(runIntro(s, {{"VEMAR_INTRO", "always"}}).bob);
   EXPECT_TRUE(runIntro(s, {{"VEMAR_INTRO", "skip"}}).bob);
 
@@ -208,8 +211,9 @@ TEST(LauncherIntro, SkipAndASeenFirstLetTheKeysThroughAlwaysDoesNot) {
   const std::map<std::string, std::string> withSettings = {{"VEMAR_CONFIG", s.path("vemar.conf")}};
   EXPECT_FALSE(runIntro(s, withSettings, "<Wait 120>").bob) << "the first start plays it whole";
   EXPECT_TRUE(fs::exists(s.path("state/vemar/intro-seen")));
-  EXPECT_TRUE(runIntro(s, withSettings, "x" + kBobAtOnce).bob)
-      << "the second start lets a key skip it";
+  const IntroRun second = runIntro(s, withSettings, "x" + kBobAtOnce);
+  EXPECT_FALSE(second.credits) << "the second start lets a key skip it";
+  EXPECT_TRUE(second.bob);
 
   // The settings file decides when VEMAR_INTRO does not.
   s.write("vemar.conf", "intro = always\n");
@@ -223,11 +227,13 @@ TEST(LauncherIntro, ASkippedIntroStillStartsTheTitleSongOnce) {
   // A key in the banner (before the title's song) and one in the red sweep (after it).
   for (const char* wait : {"<Wait 30>", "<Wait 52>"}) {
     test::Scenario s;
+    fs::create_directories(s.path("state/vemar"));
     s.write("state/vemar/intro-seen", "seen\n");
     const IntroRun run =
         runIntro(s, {{"VEMAR_CONFIG", s.path("vemar.conf")}, {"VEMAR_SOUNDS", "sounds.txt"}},
                  wait + std::string("x") + kBobAtOnce, {"MUSICSWITCH"});
     EXPECT_EQ(run.status, 0) << wait;
+    EXPECT_FALSE(run.credits) << wait << ": the key skipped the rest";
     EXPECT_TRUE(run.bob) << wait;
     const std::string sounds = s.read("sounds.txt");
     const std::size_t first = sounds.find("song darkmoon");
