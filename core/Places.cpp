@@ -306,8 +306,9 @@ void leaveDungeon(Game& g, bool monstersReturn) {
 }
 
 std::string readPlaceFile(const std::string& name) {
-  auto data = readWholeFile(name);
-  if (!data) throw PlaceFileError{name + ": file not found"};
+  const std::string path = dataFile(name);
+  auto data = readWholeFile(path);
+  if (!data) throw PlaceFileError{path + ": file not found"};
   return *data;
 }
 

@@ -40,7 +40,8 @@ void setTile(Game& g, int x, int y, int tile);
 
 std::string placeFileName(int place, const char* extension);  // "place-1.dat"
 
-// The whole of a place file; throws PlaceFileError when it is missing.
+// The whole of a place file from the data folder; throws PlaceFileError
+// when it is missing.
 std::string readPlaceFile(const std::string& name);
 void loadPlaceTexts(Game& g);
 void setupDungeon(Game& g);

@@ -67,7 +67,7 @@ int runMainGame(Console& con) {
   auto game = std::make_unique<Game>(con);
   Game& g = *game;
   std::string error;
-  if (!loadGlyphFile("vemar.FNT", g.glyphs, error)) return stopWith(con, error);
+  if (!loadGlyphFile(dataFile("vemar.FNT"), g.glyphs, error)) return stopWith(con, error);
   // The adventurer is read before the screen changes, so that a damaged save
   // is reported on the plain terminal and nothing else happens.
   if (!loadPersona(g, error)) return stopWith(con, error);

@@ -1,10 +1,12 @@
 #include "launcher/Launcher.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "core/SongRequests.h"
 #include "core/Tiles.h"
 #include "core/console/Files.h"
+#include "core/console/UserFolders.h"
 
 namespace vemar {
 
@@ -163,6 +165,10 @@ std::string Launcher::path(const std::string& file) const {
   return folder.empty() ? file : folder + "/" + file;
 }
 
+std::string Launcher::dataPath(const std::string& file) const {
+  return folder.empty() ? dataFile(file) : folder + "/" + file;
+}
+
 // ---- Start -------------------------------------------------------------------
 
 bool musicWanted(std::string_view commandLine) {
@@ -194,8 +200,8 @@ bool parseTitlePicture(const std::string& bytes, TitlePicture& picture, std::str
 }
 
 bool loadLauncherFiles(Launcher& l, std::string& error) {
-  if (!loadGlyphFile(l.path("vemar.FNT"), l.glyphs, error)) return false;
-  const std::string titleFile = l.path("title.dat");
+  if (!loadGlyphFile(l.dataPath("vemar.FNT"), l.glyphs, error)) return false;
+  const std::string titleFile = l.dataPath("title.dat");
   const std::optional<std::string> title = readWholeFile(titleFile);
   if (!title) {
     error = titleFile + ": file not found";
@@ -210,11 +216,63 @@ bool loadLauncherFiles(Launcher& l, std::string& error) {
   return true;
 }
 
+IntroPace introPace(Intro setting, bool seenBefore) {
+  switch (setting) {
+    case Intro::Always:
+      return IntroPace::Whole;
+    case Intro::Skip:
+      return IntroPace::None;
+    case Intro::First:
+      break;
+  }
+  return seenBefore ? IntroPace::AnyKeySkips : IntroPace::Whole;
+}
+
+bool introSetting(const Console& con, Intro& setting, std::string& error) {
+  setting = settingsInUse(con.isHeadless()) ? con.settings().intro : Intro::Always;
+  const char* asked = std::getenv("VEMAR_INTRO");
+  if (asked == nullptr || *asked == '\0') return true;
+  if (const auto intro = introFromText(asked)) {
+    setting = *intro;
+    return true;
+  }
+  error = std::string("VEMAR_INTRO: \"") + asked + "\" is none of first, always and skip";
+  return false;
+}
+
+namespace {
+
+// The player has now seen the whole intro: from the next start on a key may
+// skip it.
+void rememberIntroSeen(const Launcher& l) {
+  if (l.introSeenFile.empty()) return;
+  const std::string& file = l.introSeenFile;
+  std::string error;
+  const std::size_t slash = file.find_last_of('/');
+  if ((slash == std::string::npos || slash == 0 || makeFolders(file.substr(0, slash), error)) &&
+      writeFileSafely(file, "The whole intro was seen once; delete this file to see it again.\n",
+                      error))
+    return;
+  std::cerr << "launcher: " << error << '\n';
+}
+
+}  // namespace
+
 int launcherMain(Console& con) {
   Launcher l(con);
   // What a write killed half-way left; the files themselves are whole.
   removeStaleTemporary(l.path("persona.dat"));
   removeStaleTemporary(l.path("link.dat"));
+  Intro intro = Intro::Always;
+  std::string introError;
+  if (!introSetting(con, intro, introError)) {
+    std::cerr << introError << std::endl;
+    return 2;
+  }
+  // The mark of a seen intro is the player's: kept only where settings are.
+  const std::string seenFile = settingsInUse(con.isHeadless()) ? introSeenPath() : "";
+  l.intro = introPace(intro, !seenFile.empty() && fileExists(seenFile));
+  if (intro == Intro::First && l.intro == IntroPace::Whole) l.introSeenFile = seenFile;
   try {
     // The terminal's text screen, as the launcher finds it.
     if (con.mode() == ScreenMode::Graphics) con.setTextMode(80);
@@ -223,15 +281,28 @@ int launcherMain(Console& con) {
     calibrateDelay(l);
     l.musicChoice = musicWanted(con.commandLine()) ? 1 : 0;
     con.print(l.musicChoice == 1 ? "Music on" : "Music off");
-    con.sleepSeconds(1);
+    bool skipped = l.intro == IntroPace::None;
+    try {
+      if (!skipped) introPause(l, 1);
+    } catch (const IntroSkipped&) {
+      skipped = true;
+    }
     std::string error;
     if (!loadLauncherFiles(l, error)) {
       const int status = fatal(l, error);
       con.finish("");
       return status;
     }
-    showBanner(l);
-    titleSequence(l);
+    try {
+      if (!skipped) {
+        showBanner(l);
+        titleSequence(l);
+        rememberIntroSeen(l);
+      }
+    } catch (const IntroSkipped&) {
+      skipped = true;
+    }
+    if (skipped) skippedIntro(l);
     storyScreen(l);
     const int status = mainMenu(l);
     con.finish("");
@@ -246,30 +317,31 @@ int launcherMain(Console& con) {
 // ---- Pacing --------------------------------------------------------------
 
 // The old launcher counted how many turns of a polling loop fit into one
-// clock tick. Ours counts unit-long sleeps between two ticks of the console
-// clock: 40 where sleeps keep time, fewer where each sleep overruns, so
-// that the pauses below last their length on any machine.
+// clock tick, so that its units lasted 1/40 of a tick on any machine. Ours
+// are slept on the console clock, which keeps time by itself (counting
+// unit-long sleeps would only count how much each one overran), so a tick
+// holds 40 of them; like the old one, the launcher starts at a tick's edge.
 void calibrateDelay(Launcher& l) {
-  Console& con = l.con;
-  constexpr int kGiveUp = 40 * kUnitsPerTick;  // a clock that never ticks
-  const long start = con.ticks();
-  for (int i = 0; i < kGiveUp && con.ticks() == start; ++i) con.sleepSeconds(kUnitSeconds);
-  const long edge = con.ticks();
-  std::int32_t count = 0;
-  while (count < kGiveUp && con.ticks() == edge) {
-    con.sleepSeconds(kUnitSeconds);
-    ++count;
-  }
-  l.delayCalibration = (count == 0 || count >= kGiveUp) ? kUnitsPerTick : count;
+  l.con.waitClock(0);
+  l.delayCalibration = kUnitsPerTick;
 }
 
 void delayUnits(Launcher& l, int units) {
   if (units <= 0) return;
   const std::int32_t calibration = l.delayCalibration > 0 ? l.delayCalibration : kUnitsPerTick;
-  // n units are n x calibration / 40 sleeps (multiplied first, so a
-  // calibration below 40 still waits).
+  // n units are n x calibration / 40 units of sleep (multiplied first, so a
+  // calibration below 40 still waits), slept in one go: a thousand tiny
+  // sleeps in a row would keep a core awake for nothing.
   const long sleeps = static_cast<long>(units) * calibration / kUnitsPerTick;
-  for (long i = 0; i < sleeps; ++i) l.con.sleepSeconds(kUnitSeconds);
+  introPause(l, static_cast<double>(sleeps) * kUnitSeconds);
+}
+
+void introPause(Launcher& l, double seconds) {
+  if (l.intro != IntroPace::AnyKeySkips) {
+    l.con.sleepSeconds(seconds);
+    return;
+  }
+  if (l.con.waitKeyFor(seconds)) throw IntroSkipped{};
 }
 
 // ---- The banner -------------------------------------------------------------
@@ -291,7 +363,7 @@ void showBanner(Launcher& l) {
   revealLine(l, "          MORVANDELIS SOFTWARE          ", 9);
   revealLine(l, bar, 11);
   revealLine(l, "                PRESENTS                ", 11);
-  con.sleepSeconds(2);
+  introPause(l, 2);
   con.setColour(7);
   for (const auto& [row, offset] : SparkleOrder) {
     const int column = sparkleColumn(row, offset);
@@ -303,13 +375,42 @@ void showBanner(Launcher& l) {
 
 // ---- The title ----------------------------------------------------------------
 
-bool titleSequence(Launcher& l) {
+void enterTitleScreen(Launcher& l) {
   Console& con = l.con;
   con.setGraphicsMode();
   if (l.musicChoice == 1) {
     con.print("Initalizing...");
     startSong(con, "darkmoon");
+    l.titleSongStarted = true;
   }
+}
+
+namespace {
+
+// The impatient get the name in letters across the top.
+void drawTitleLetters(Launcher& l) {
+  std::string codes;
+  for (const char c : std::string_view("THE KINGDOM OF VEMAR")) codes.push_back(titleGlyph(c));
+  int x = 0;
+  int y = 0;
+  drawTileOverlay(l.con, l.glyphs, codes, x, y, 16, 0, kPoint);
+}
+
+}  // namespace
+
+void skippedIntro(Launcher& l) {
+  Console& con = l.con;
+  con.setGraphicsMode();
+  if (l.musicChoice == 1 && !l.titleSongStarted) {
+    startSong(con, "darkmoon");
+    l.titleSongStarted = true;
+  }
+  drawTitleLetters(l);
+}
+
+bool titleSequence(Launcher& l) {
+  Console& con = l.con;
+  enterTitleScreen(l);
 
   // Red from the middle outwards, then black the same way.
   for (const int colour : {4, 0}) {
@@ -319,7 +420,7 @@ bool titleSequence(Launcher& l) {
       con.line(159, 100, 319 - x, 199, colour);
       con.line(160, 100, x, 199, colour);
       if ((x - 159) % kSweepStepsPerFrame == kSweepStepsPerFrame - 1)
-        con.sleepSeconds(kSweepFrameSeconds);
+        introPause(l, kSweepFrameSeconds);
     }
   }
 
@@ -329,29 +430,23 @@ bool titleSequence(Launcher& l) {
     const TitlePoint& p = l.titlePicture[static_cast<std::size_t>(i)];
     con.setPixel(p.x, p.y, kPoint);
     if (!con.pollKey().empty()) {
+      if (l.intro == IntroPace::AnyKeySkips) throw IntroSkipped{};
       stopped = true;
       break;
     }
   }
-  if (stopped) {
-    // The impatient get the name in letters across the top instead.
-    std::string codes;
-    for (const char c : std::string_view("THE KINGDOM OF VEMAR")) codes.push_back(titleGlyph(c));
-    int x = 0;
-    int y = 0;
-    drawTileOverlay(con, l.glyphs, codes, x, y, 16, 0, kPoint);
-  }
+  if (stopped) drawTitleLetters(l);
 
   // The credits.
   con.setColour(15);
   printAt(con, 4, 9, CreditLines[0]);
   for (int r = 0; r <= 50; ++r) {
     con.ellipse(155, 45, r, 15, 0.25);
-    con.sleepSeconds(kRingFrameSeconds);
+    introPause(l, kRingFrameSeconds);
   }
   for (int r = 0; r <= 49; ++r) {
     con.ellipse(155, 45, r, 0, 0.25);
-    con.sleepSeconds(kRingFrameSeconds);
+    introPause(l, kRingFrameSeconds);
   }
   con.ellipse(155, 45, 50, 15, 0.25);
   con.setColour(14);
@@ -366,7 +461,10 @@ bool titleSequence(Launcher& l) {
   for (int i = 1; i <= 13; ++i) {
     printAt(con, 12, i + 2, names.substr(static_cast<std::size_t>(i - 1), 1));
     printAt(con, 12, 39 - i, names.substr(static_cast<std::size_t>(26 - i), 1));
-    con.waitClock(0.1);
+    if (l.intro == IntroPace::AnyKeySkips)
+      introPause(l, 0.1);
+    else
+      con.waitClock(0.1);
   }
   return stopped;
 }

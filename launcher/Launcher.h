@@ -11,6 +11,7 @@
 
 #include "core/Game.h"
 #include "core/console/Console.h"
+#include "core/console/Settings.h"
 #include "core/glyphs/GlyphTable.h"
 
 namespace vemar {
@@ -29,13 +30,21 @@ using TitlePicture = std::array<TitlePoint, kTitlePoints>;
 // The longest name a new adventurer may take.
 inline constexpr int kMaxNameLength = 14;
 
+// How the banner and the title run (the `intro` setting, or VEMAR_INTRO):
+// whole and never cut short, as the original; whole unless a key skips them
+// to the story screen; or not at all.
+enum class IntroPace { Whole, AnyKeySkips, None };
+
+// Thrown by the banner's and the title's pauses when a key skips the intro.
+struct IntroSkipped {};
+
 // Everything the launcher holds while it runs.
 struct Launcher {
   explicit Launcher(Console& console);
 
   Console& con;
   int musicChoice = 0;                // 1 when MUSICSWITCH was given
-  std::int32_t delayCalibration = 0;  // unit-long sleeps in one clock tick
+  std::int32_t delayCalibration = 0;  // pause units in one clock tick
   GlyphTable glyphs;
   std::array<std::uint8_t, kTileCodes> tileColours{};
   TitlePicture titlePicture{};
@@ -44,8 +53,13 @@ struct Launcher {
   // launcher's own executable).
   std::string folder;
   std::string mainProgram;
+  IntroPace intro = IntroPace::Whole;
+  // The player's mark that the whole intro was seen once ("" keeps none).
+  std::string introSeenFile;
+  bool titleSongStarted = false;
 
-  std::string path(const std::string& file) const;
+  std::string path(const std::string& file) const;      // a save or the hand-off
+  std::string dataPath(const std::string& file) const;  // a read-only data file
 };
 
 // The built-in tables.
@@ -71,17 +85,31 @@ bool parseTitlePicture(const std::string& bytes, TitlePicture& picture, std::str
 // Loads the glyphs, the title picture and the tile colours; false with a
 // line naming the file at fault.
 bool loadLauncherFiles(Launcher& l, std::string& error);
+// How the intro runs for its setting: "first" runs whole until the player
+// has seen it once, and may be skipped afterwards.
+IntroPace introPace(Intro setting, bool seenBefore);
+// The intro setting of this start: VEMAR_INTRO when set (false with `error`
+// when it is no intro setting), else the settings' own when settings are in
+// use, else "always", as the original.
+bool introSetting(const Console& con, Intro& setting, std::string& error);
 
 // ---- Pacing --------------------------------------------------------------
 // The banner's pauses are counted in units of 1/40 of a clock tick.
 void calibrateDelay(Launcher& l);
 void delayUnits(Launcher& l, int units);
+// A pause of the intro: a sleep, or a wait that a key cuts short by
+// throwing IntroSkipped when the intro may be skipped.
+void introPause(Launcher& l, double seconds);
 
 // ---- The screens -----------------------------------------------------------
 void revealLine(Launcher& l, std::string_view text, int row);
 void showBanner(Launcher& l);
 // Returns true when a key stopped the title picture.
 bool titleSequence(Launcher& l);
+// The graphics screen of the title, with the launcher's song when music is on.
+void enterTitleScreen(Launcher& l);
+// What a skipped intro leaves: the title screen with the name across the top.
+void skippedIntro(Launcher& l);
 void storyScreen(Launcher& l);
 // The menu loop. Returns only when the journey could not begin after the
 // adventurer was called forth: then with the exit status 1, the reason

@@ -22,7 +22,7 @@ case "${1:-build}" in
     ;;
 esac
 
-bash scripts/setup.sh
+bash scripts/setup.sh web
 
 # Debian's Emscripten runs its JavaScript tools on the machine's Node.js,
 # which finds Debian's packaged modules (acorn and the like) only here.

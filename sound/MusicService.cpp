@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,12 @@ struct Client {
   Clock::time_point heard;  // connected, or its last whole request
 };
 
+// The key-on register of a voice the game's effects play on.
+bool isEffectKey(int reg) {
+  return std::any_of(kEffectVoices.begin(), kEffectVoices.end(),
+                     [reg](int v) { return reg == 0xB0 + v; });
+}
+
 // The parent of a process, from /proc; 0 when it cannot be read.
 pid_t parentOf(pid_t pid) {
   if (pid <= 0) return 0;
@@ -69,7 +76,10 @@ pid_t parentOf(pid_t pid) {
 
 class Service {
  public:
-  explicit Service(const MusicServiceOptions& o) : o_(o), chip_(o.sampleRate), player_(chip_) {}
+  explicit Service(const MusicServiceOptions& o) : o_(o), chip_(o.sampleRate), player_(chip_) {
+    player_.setVolume(std::clamp(o.musicVolume, 0, 100) / 100.0);
+    player_.setEffectsLevel(effectsLevelFor(o.effectsVolume));
+  }
   ~Service() { shutDown(); }
 
   int run(std::string& error) {
@@ -285,8 +295,10 @@ class Service {
     const ServiceRequest r = parseServiceRequest(line);
     switch (r.kind) {
       case ServiceRequest::Kind::Fm: {
+        // With the effects silenced the game's effect notes are never keyed.
+        const int value = o_.effectsVolume <= 0 && isEffectKey(r.reg) ? r.value & ~0x20 : r.value;
         std::lock_guard<std::mutex> hold(m_);
-        chip_.write(r.reg, r.value);
+        chip_.write(r.reg, value);
         lastUse_ = Clock::now();
         return "ok";
       }
@@ -459,6 +471,13 @@ int idleSecondsFromEnvironment() {
   const long n = std::strtol(v, &end, 10);
   if (end == v || *end != '\0' || n < 1 || n > 86400) return 600;
   return static_cast<int>(n);
+}
+
+int effectsLevelFor(int effectsVolume) {
+  if (effectsVolume >= 100) return 15;
+  if (effectsVolume <= 0) return 0;
+  const double db = -20 * std::log10(effectsVolume / 100.0);
+  return std::clamp(15 - static_cast<int>(std::lround(db / 1.5)), 0, 15);
 }
 
 bool audioFromEnvironment() {

@@ -11,13 +11,18 @@
 namespace vemar {
 
 struct MusicServiceOptions {
-  std::string directory;   // the private directory of the socket
-  std::string songFolder;  // where the NAME.song files lie
-  int idleSeconds = 600;   // ends after this long with no song and no request
-  int clientSeconds = 5;   // a client silent this long (no whole request) is let go
-  bool audio = true;       // false: no device; songs keep their time in silence
+  std::string directory;    // the private directory of the socket
+  std::string songFolder;   // where the NAME.song files lie
+  int idleSeconds = 600;    // ends after this long with no song and no request
+  int clientSeconds = 5;    // a client silent this long (no whole request) is let go
+  bool audio = true;        // false: no device; songs keep their time in silence
+  int musicVolume = 100;    // the player's music_volume, 0..100
+  int effectsVolume = 100;  // the player's effects_volume, 0..100 (0: no effect sounds)
   int sampleRate = 44100;
-  int bufferSamples = 256;  // per audio block: small, so effects sound at once
+  // Per audio block: 23 ms, so that the audio thread wakes 43 times a
+  // second, not 172. The game's shortest effect note lasts a clock tick
+  // (55 ms), so it still always reaches a block.
+  int bufferSamples = 1024;
   // Ends cleanly on SIGTERM and SIGINT (for the service's own process only:
   // a service run inside another program leaves its signals alone).
   bool handleSignals = false;
@@ -39,5 +44,9 @@ bool startMusicService(const std::string& program, std::string& error);
 // ten minutes; and whether it forbids an audio device (VEMAR_MUSIC_OUTPUT=none).
 int idleSecondsFromEnvironment();
 bool audioFromEnvironment();
+
+// The loudness level 0..15 of the effect voices for an effects volume of
+// 0..100: each level is 1.5 dB, as the chip's total level counts it.
+int effectsLevelFor(int effectsVolume);
 
 }  // namespace vemar

@@ -58,6 +58,19 @@ int wholeNumber(std::string_view s, int low, int high, const char* what) {
   return v;
 }
 
+// A factor such as "2.75": digits, at most one point, 0.01..16.
+double gainFactor(std::string_view s) {
+  const bool digitsAndPoint =
+      !s.empty() && s.size() <= 8 &&
+      std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+      std::count(s.begin(), s.end(), '.') <= 1 && s.front() != '.' && s.back() != '.';
+  if (!digitsAndPoint)
+    fail("the gain must be a number such as 2.5, not \"" + std::string(s) + "\"");
+  const double g = std::stod(std::string(s));
+  if (g < 0.01 || g > 16) fail("the gain must be 0.01..16, not " + std::string(s));
+  return g;
+}
+
 int hexByte(std::string_view s) {
   auto digit = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -185,6 +198,11 @@ class Reader {
       if (endingGiven_) fail("\"loop\" or \"once\" is given twice");
       song_.loops = what == "loop";
       endingGiven_ = true;
+    } else if (what == "gain") {
+      need(2, "gain G");
+      if (song_.gainGiven) fail("the gain is given twice");
+      song_.gain = gainFactor(w[1]);
+      song_.gainGiven = true;
     } else if (what == "instrument") {
       need(13, "instrument NAME and 11 hexadecimal bytes");
       if (!isName(w[1])) fail("\"" + w[1] + "\" is no instrument name");

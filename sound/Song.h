@@ -6,6 +6,9 @@
 //   song NAME                        the song's name (its file is NAME.song)
 //   tempo N                          quarter notes per minute
 //   loop | once                      a place's song loops; a moment's plays once
+//   gain G                           the song's loudness as a factor (0.01..16;
+//                                    1 when not given): the build masters every
+//                                    song to a common loudness with it
 //   instrument NAME b1 .. b11        an FM timbre: five operator bytes of the
 //                                    modulator (20h 40h 60h 80h E0h), five of
 //                                    the carrier, and the C0h byte; hexadecimal
@@ -77,6 +80,8 @@ struct Song {
   std::string name;
   int tempo = 120;
   bool loops = false;
+  double gain = 1.0;  // what the chip's sound is multiplied by while the song plays
+  bool gainGiven = false;
   std::vector<Instrument> instruments;
   std::array<SongVoice, kVoices> voices{};
   int lengthTicks = 0;  // the length of one pass; every voice playing notes has it

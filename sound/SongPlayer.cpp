@@ -1,6 +1,7 @@
 #include "sound/SongPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace vemar {
@@ -9,20 +10,28 @@ void SongPlayer::start(std::shared_ptr<const Song> song) {
   stop();
   song_ = std::move(song);
   if (!song_) return;
+  // The song's gain stays until another song starts, so that the effects
+  // sound alike before and after a song stops.
+  gain_ = song_->gain;
   for (int v = 0; v < kVoices; ++v) {
     VoiceState& s = voices_[static_cast<std::size_t>(v)];
     s = VoiceState{};
     const SongVoice& voice = song_->voices[static_cast<std::size_t>(v)];
     if (!voice.declared || voice.instrument >= static_cast<int>(song_->instruments.size()))
       continue;
-    chip_.setInstrument(v, song_->instruments[static_cast<std::size_t>(voice.instrument)], 15);
+    const int level = voice.effectOnly ? effectsLevel_ : 15;
+    chip_.setInstrument(v, song_->instruments[static_cast<std::size_t>(voice.instrument)], level);
     s.instrument = voice.instrument;
-    s.volume = 15;
+    s.volume = level;
   }
   position_ = 0;
   passStart_ = 0;
   playing_ = true;
 }
+
+void SongPlayer::setVolume(double volume) { volume_ = std::clamp(volume, 0.0, 1.0); }
+
+void SongPlayer::setEffectsLevel(int level) { effectsLevel_ = std::clamp(level, 0, 15); }
 
 void SongPlayer::stop() {
   if (song_) {
@@ -117,6 +126,13 @@ void SongPlayer::render(std::int16_t* out, int samples) {
   // An event that falls on the last sample of the buffer is struck now,
   // so that it is heard from the first sample of the next.
   if (playing_) applyDue();
+  const double factor = gain_ * volume_;
+  if (factor != 1.0) {
+    // The mastered song peaks just below full scale; an effect on top of a
+    // peak is held at the edge rather than wrapped round.
+    for (int i = 0; i < samples; ++i)
+      out[i] = static_cast<std::int16_t>(std::clamp(std::lround(out[i] * factor), -32768L, 32767L));
+  }
 }
 
 std::vector<std::int16_t> renderSong(const Song& song, int rate, double tailSeconds) {

@@ -22,6 +22,12 @@ class SongPlayer {
   // Releases every note of the song; the timbres stay on the chip.
   void stop();
   bool playing() const { return playing_; }
+  // The music's volume, 0..1 (the player's music_volume): it scales the
+  // chip's whole sound together with the song's gain.
+  void setVolume(double volume);
+  // The loudness 0..15 the effect voices' timbres are set at when a song
+  // starts (15: as the song has them; the player's effects_volume).
+  void setEffectsLevel(int level);
   std::string songName() const { return song_ ? song_->name : std::string(); }
 
   // The chip's next `samples` samples, with the song's notes in them.
@@ -43,14 +49,17 @@ class SongPlayer {
 
   FmChip& chip_;
   std::shared_ptr<const Song> song_;
+  double gain_ = 1.0;  // the gain of the song last started
+  double volume_ = 1.0;
+  int effectsLevel_ = 15;
   bool playing_ = false;
   std::int64_t position_ = 0;   // samples rendered since the song started
   std::int64_t passStart_ = 0;  // where the current pass began
   std::array<VoiceState, kVoices> voices_{};
 };
 
-// The song rendered offline at `rate`: one pass, and then `tailSeconds` more
-// in which the last notes die away.
+// The song rendered offline at `rate` with its gain: one pass, and then
+// `tailSeconds` more in which the last notes die away.
 std::vector<std::int16_t> renderSong(const Song& song, int rate, double tailSeconds);
 
 // A 16-bit mono WAV file; false (and `error`) when it cannot be written.

@@ -7,6 +7,9 @@
 //   roler --render SONG OUT.wav write one pass of a song to a WAV file; SONG
 //                               is a song's name or a .song file
 //   roler --check FILE...       read song files and report their faults
+//   roler --master FILE OUT     check a song file and write it to OUT with the
+//                               gain that masters it (the build does this)
+//   roler --measure SONG...     the peak and loudness of songs as they play
 //
 // Under VEMAR_DISPLAY=headless no service is started: the song is checked
 // and nothing sounds.
@@ -14,14 +17,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/console/Files.h"
 #include "core/console/MusicLink.h"
 #include "core/console/Printable.h"
+#include "core/console/Settings.h"
+#include "sound/Mastering.h"
 #include "sound/MusicService.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
@@ -41,12 +48,6 @@ std::string programPath() {
   return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-std::string programFolder() {
-  const std::string path = programPath();
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 bool headless() {
   const char* display = std::getenv("VEMAR_DISPLAY");
   return display != nullptr && std::string(display) == "headless";
@@ -54,18 +55,21 @@ bool headless() {
 
 int usage() {
   std::cerr << "usage: roler NAME | --stop | --quit | --service | --render SONG OUT.wav | "
-               "--check FILE...\n";
+               "--check FILE... | --master FILE OUT | --measure SONG...\n";
   return 2;
 }
 
-// The song NAME from the game folder, checked.
+// A song named by the game's name or by a path to a .song file.
+std::optional<Song> anySong(const std::string& which);
+
+// The song NAME from the game's data, checked.
 std::optional<Song> gameSong(const std::string& name) {
   if (!isSongName(name)) {
     std::cerr << "roler: no such song: " << printable(name) << "\n";
     return std::nullopt;
   }
   std::string why;
-  auto song = loadSongFile(programFolder() + "/" + name + ".song", why);
+  auto song = loadSongFile(dataFile(name + ".song"), why);
   if (!song) std::cerr << "roler: " << why << "\n";
   return song;
 }
@@ -115,10 +119,14 @@ int request(const char* line) {
 int service() {
   MusicServiceOptions o;
   o.directory = musicServiceDirectory();
-  o.songFolder = programFolder();
+  o.songFolder = dataFolder().empty() ? "." : dataFolder();
   o.idleSeconds = idleSecondsFromEnvironment();
   o.clientSeconds = musicClientSecondsFromEnvironment();
   o.audio = audioFromEnvironment();
+  // The player's volumes; the service only ever runs for a window's game.
+  const Settings settings = loadSettings(false, false);
+  o.musicVolume = settings.musicVolume;
+  o.effectsVolume = settings.effectsVolume;
   o.handleSignals = true;
   std::string why;
   const int status = runMusicService(o, why);
@@ -126,15 +134,16 @@ int service() {
   return status;
 }
 
+std::optional<Song> anySong(const std::string& which) {
+  if (which.find('/') == std::string::npos && !which.ends_with(".song")) return gameSong(which);
+  std::string why;
+  auto song = loadSongFile(which, why);
+  if (!song) std::cerr << "roler: " << why << "\n";
+  return song;
+}
+
 int render(const std::string& which, const std::string& out) {
-  std::optional<Song> song;
-  if (which.find('/') != std::string::npos || which.ends_with(".song")) {
-    std::string why;
-    song = loadSongFile(which, why);
-    if (!song) std::cerr << "roler: " << why << "\n";
-  } else {
-    song = gameSong(which);
-  }
+  const std::optional<Song> song = anySong(which);
   if (!song) return 1;
   const auto samples = renderSong(*song, kRenderRate, song->loops ? 0.0 : kRenderTail);
   std::string why;
@@ -143,6 +152,45 @@ int render(const std::string& which, const std::string& out) {
     return 1;
   }
   return 0;
+}
+
+int master(const std::string& file, const std::string& out) {
+  std::string why;
+  const auto text = readWholeFile(file);
+  if (!text) {
+    std::cerr << file << ": cannot be read\n";
+    return 1;
+  }
+  auto song = loadSongFile(file, why);
+  if (!song) {
+    std::cerr << why << "\n";
+    return 1;
+  }
+  // A gain the musician wrote stays; else the song is measured as written.
+  std::string mastered = *text;
+  if (!song->gainGiven)
+    mastered = masteredSource(
+        *text, masteringGain(measureLoudness(renderForMeasure(*song), kMasteringRate)));
+  if (!writeFileSafely(out, mastered, why)) {
+    std::cerr << "roler: " << why << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int measure(const std::vector<std::string>& songs) {
+  int faults = 0;
+  for (const std::string& which : songs) {
+    const std::optional<Song> song = anySong(which);
+    if (!song) {
+      ++faults;
+      continue;
+    }
+    const Loudness l = measureLoudness(renderForMeasure(*song), kMasteringRate);
+    std::printf("%-10s peak %.3f  loudness %6.1f dB  gain %.3f\n", song->name.c_str(), l.peak,
+                l.loudness, song->gain);
+  }
+  return faults == 0 ? 0 : 1;
 }
 
 int check(const std::vector<std::string>& files) {
@@ -168,6 +216,8 @@ int main(int argc, char** argv) {
   if (first == "--quit" && args.size() == 1) return request("quit");
   if (first == "--render" && args.size() == 3) return render(args[1], args[2]);
   if (first == "--check" && args.size() >= 2) return check({args.begin() + 1, args.end()});
+  if (first == "--master" && args.size() == 3) return master(args[1], args[2]);
+  if (first == "--measure" && args.size() >= 2) return measure({args.begin() + 1, args.end()});
   if (args.size() == 1 && !first.starts_with("-")) return play(first);
   return usage();
 }

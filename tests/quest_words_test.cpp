@@ -40,7 +40,7 @@ const std::vector<Teaching> kTeachings = {
      {"The word of Ludden is Zoe", "It worketh only in"},
      fit()},
     {"MotherHildTherapeno", 8, {38, 7}, {"MENDING"}, {"The mending word is Therapeno"}, fit()},
-    {"KingAldhelmGivesTheQuest",
+    {"KingHadmirGivesTheQuest",
      1,
      {50, 11},
      {"WIZARD", "QUEST"},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sound/FmChip.h"
+#include "sound/Mastering.h"
 #include "sound/Song.h"
 #include "sound/SongPlayer.h"
 
@@ -318,6 +319,13 @@ TEST(SoundGameSongs, EverySongSoundsWholeFromStartToEnd) {
     int peak = 0;
     for (auto x : w) peak = std::max(peak, std::abs(int(x)));
     EXPECT_LT(peak, 32767) << c.name;
+    // Mastered by the build: peaks close below full scale, and one loudness
+    // for all (a song with sharp peaks a little below it).
+    EXPECT_TRUE(song->gainGiven) << c.name << " was not mastered";
+    const Loudness l = measureLoudness(w, kRate);
+    EXPECT_GE(l.peak, 0.75) << c.name;
+    EXPECT_LE(l.peak, kSongPeak) << c.name;
+    EXPECT_NEAR(l.loudness, kSongLoudness, 1.5) << c.name;
     // The effects sound on voices 5 and 8: the songs never play there.
     for (int e : kEffectVoices) {
       EXPECT_TRUE(song->voices[static_cast<std::size_t>(e)].effectOnly) << c.name;

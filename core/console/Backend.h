@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "core/console/Settings.h"
+
 namespace vemar {
 
 // The 16 colours of the EGA, as red, green and blue.
@@ -69,9 +71,12 @@ class Backend {
   virtual void beforeExec() {}
 };
 
-// The platform's window, titled `program`: an SDL window natively
-// (SdlBackend.cpp), the page's canvas in a browser. Nothing, with `error`
-// set, when none can be had (for instance without a display).
-std::unique_ptr<Backend> openWindowBackend(const std::string& program, std::string& error);
+// The platform's window, titled `program`, opened as the settings say (full
+// screen, scale, aspect, the effects' volume) or as VEMAR_WINDOW left it: an
+// SDL window natively (SdlBackend.cpp), the page's canvas in a browser.
+// Nothing, with `error` set, when none can be had (for instance without a
+// display).
+std::unique_ptr<Backend> openWindowBackend(const std::string& program, const Settings& settings,
+                                           std::string& error);
 
 }  // namespace vemar

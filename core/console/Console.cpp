@@ -202,12 +202,24 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
     if (!sounds) startFailure("VEMAR_SOUNDS: cannot write " + soundsPath);
   }
 
+  // The player's settings; a window writes them with their defaults the
+  // first time, so that the player finds a file to change.
+  const bool headless = env("VEMAR_DISPLAY") == "headless";
+  Settings settings = loadSettings(headless, true);
+  const std::string fullscreen = env("VEMAR_FULLSCREEN");
+  if (fullscreen == "1" || fullscreen == "0")
+    settings.fullscreen = fullscreen == "1";
+  else if (!fullscreen.empty())
+    startFailure("VEMAR_FULLSCREEN: \"" + fullscreen + "\" is neither 1 nor 0");
+
   std::unique_ptr<Backend> backend;
-  if (env("VEMAR_DISPLAY") == "headless") {
+  if (headless) {
     backend = std::make_unique<HeadlessBackend>();
   } else {
+    std::string why;
+    if (!writeDefaultSettings(why)) std::cerr << program << ": settings: " << why << std::endl;
     std::string error;
-    backend = openWindowBackend(program, error);
+    backend = openWindowBackend(program, settings, error);
     if (!backend) startFailure(program + ": cannot open a window: " + error);
   }
   auto console = std::make_unique<Console>(std::move(backend), seed);
@@ -230,11 +242,13 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
   im.screenshotPath = env("VEMAR_SCREENSHOT");
   im.statePath = env("VEMAR_STATE");
   im.args = std::move(args);
+  im.settings = settings;
   return console;
 }
 
 Backend& Console::backend() { return *impl_->backend; }
 bool Console::isHeadless() const { return impl_->backend->isHeadless(); }
+const Settings& Console::settings() const { return impl_->settings; }
 Random& Console::random() { return impl_->rng; }
 
 }  // namespace vemar

@@ -22,6 +22,7 @@
 
 #include "core/console/MusicRequest.h"
 #include "core/console/Random.h"
+#include "core/console/Settings.h"
 
 namespace vemar {
 
@@ -245,6 +246,9 @@ class Console {
   // see Recording.h) as the part of `program`, with this console's seed and
   // command line. False with one line in `error` when it cannot be written.
   bool recordKeys(const std::string& path, const std::string& program, std::string& error);
+  // The player's settings as this run took them (the defaults when it reads
+  // none: see Settings.h), with VEMAR_FULLSCREEN applied.
+  const Settings& settings() const;
   // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.

@@ -53,6 +53,7 @@ struct Console::Impl {
 
   // The program.
   std::vector<std::string> args;
+  Settings settings;
 
   Impl(std::unique_ptr<Backend> b, std::uint64_t seed)
       : backend(std::move(b)),

@@ -1,6 +1,7 @@
 #include "core/console/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,48 @@
 #include "core/console/FileKeeping.h"
 
 namespace vemar {
+
+namespace {
+
+// Every data folder holds the glyph file; it tells the folder.
+constexpr const char* kDataMark = "vemar.FNT";
+
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+std::string programFolder() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  path[n] = '\0';
+  const std::string p(path);
+  const std::size_t slash = p.rfind('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+}
+
+std::string dataFolderFor(const std::string& programFolder) {
+  for (const std::string& folder : {programFolder, programFolder + "/../../share/vemar"}) {
+    if (!fileExists(folder + "/" + kDataMark)) continue;
+    return sameFolder(folder, ".") ? "" : folder;
+  }
+  return "";
+}
+
+const std::string& dataFolder() {
+  static const std::string folder = dataFolderFor(programFolder());
+  return folder;
+}
+
+std::string dataFile(const std::string& name) {
+  const std::string& folder = dataFolder();
+  return folder.empty() ? name : folder + "/" + name;
+}
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

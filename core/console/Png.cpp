@@ -75,4 +75,27 @@ bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
   return true;
 }
 
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
+                 std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = "cannot read " + path + " (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    error = path + " is no readable PNG picture (" + image.message + ")";
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgba = std::move(pixels);
+  return true;
+}
+
 }  // namespace vemar

@@ -24,5 +24,8 @@ struct PngPicture {
   std::vector<Rgb> colours;           // width x height, row by row
 };
 bool readPng(const std::string& path, PngPicture& picture, std::string& error);
+// A PNG as red, green, blue and alpha bytes, row by row (for the window's icon).
+bool readPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
+                 std::string& error);
 
 }  // namespace vemar

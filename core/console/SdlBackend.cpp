@@ -17,21 +17,31 @@
 #include "core/console/Backend.h"
 #include "core/console/Console.h"
 #include "core/console/Cp437.h"
+#include "core/console/Files.h"
+#include "core/console/PictureScaler.h"
+#include "core/console/Png.h"
+#include "core/console/UserFolders.h"
+#include "core/console/WindowLayout.h"
 
 namespace vemar {
 
 namespace {
 
-// The picture is 320 x 200 (640 x 200 in the 80-column text mode) shown on
-// the 4:3 shape of a monitor of the time: 320 x 240 square pixels, scaled
-// by a whole factor.
-constexpr int kLogicalWidth = 320;
-constexpr int kLogicalHeight = 240;
-constexpr int kStartWidth = 960;
-constexpr int kStartHeight = 720;
+// Both programs' windows carry the game's name, whichever program runs.
+constexpr const char* kWindowTitle = "The Kingdom of Vemar";
+// The game's icon, drawn from its glyphs by the build: beside the data in a
+// game folder, or in the system's icon folders beside share/vemar.
+constexpr const char* kIconFile = "hicolor/64x64/apps/io.github.vemar.Vemar.png";
+constexpr const char* kDesktopId = "io.github.vemar.Vemar";
+// How long the title tells where a screenshot went.
+constexpr double kTitleNoticeSeconds = 4.0;
 constexpr int kSampleRate = 44100;
-// Quiet enough not to startle: a speaker tone at about a sixth of full scale.
-constexpr Sint16 kToneLevel = 5000;
+// The speaker's square wave at full effects volume: 5000 of 32767, a power
+// of -16.3 dB of full scale, about 3 dB below the songs' common loudness
+// (-13.5 dB, see sound/Mastering.h): a square wave's bright harmonics make
+// it sound as loud as the music then, so switching the music off with M
+// keeps the game at one loudness.
+constexpr double kToneLevel = 5000;
 // Above this the speaker's tone is beyond hearing: played as silence rather
 // than folded down into a whistle.
 constexpr double kHighestAudible = 20000;
@@ -39,15 +49,7 @@ constexpr double kHighestAudible = 20000;
 struct WindowDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererDeleter {
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 // The speaker: a short queue of square-wave tones, counted in samples and
 // drained by the audio callback.
@@ -58,6 +60,7 @@ struct Speaker {
   };
   std::deque<Tone> queue;
   double phase = 0;
+  Sint16 level = static_cast<Sint16>(kToneLevel);
 
   void fill(Sint16* out, int count) {
     for (int i = 0; i < count; ++i) {
@@ -74,7 +77,7 @@ struct Speaker {
       }
       phase += tone.hertz / kSampleRate;
       phase -= std::floor(phase);
-      out[i] = phase < 0.5 ? kToneLevel : static_cast<Sint16>(-kToneLevel);
+      out[i] = phase < 0.5 ? level : static_cast<Sint16>(-level);
     }
   }
 
@@ -251,11 +254,47 @@ int extendedScanCode(SDL_Keycode key, SDL_Scancode scan, bool numLock) {
   return 0;
 }
 
+// The game's icon as an SDL surface of its own pixels, or nothing.
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class Icon {
+ public:
+  bool load() {
+    const std::string data = dataFolder().empty() ? "." : dataFolder();
+    for (const std::string& folder : {data + "/icons", data + "/../icons"}) {
+      std::string error;
+      if (!readPngRgba(folder + "/" + kIconFile, width_, height_, rgba_, error)) continue;
+      surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(rgba_.data(), width_, height_, 32,
+                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32));
+      return surface_ != nullptr;
+    }
+    return false;
+  }
+  SDL_Surface* surface() const { return surface_.get(); }
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+  SurfacePtr surface_;
+};
+
 class SdlBackend : public Backend {
  public:
   ~SdlBackend() override { shutDown(); }
 
-  bool open(const std::string& program, std::string& error) {
+  bool open(const std::string& program, const Settings& settings, std::string& error) {
+    scale_ = settings.scale;
+    aspect_ = settings.aspect;
+    speaker_.level =
+        static_cast<Sint16>(kToneLevel * std::clamp(settings.effectsVolume, 0, 100) / 100);
+    // The desktop knows the window by the game's desktop entry, not by the
+    // program that happens to run: both programs are one game to a player.
+    setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = SDL_GetError();
       return false;
@@ -269,22 +308,50 @@ class SdlBackend : public Backend {
       error = "no display (set DISPLAY, or VEMAR_DISPLAY=headless to play without a window)";
       return false;
     }
-    window_.reset(SDL_CreateWindow(program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kStartWidth, kStartHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    // The picture is scaled here and only its changed parts are sent; on X11
+    // they go straight to the server. (SDL would otherwise send every frame
+    // whole through OpenGL, which without a graphics card is drawn by the
+    // processor: a full window for each letter of the banner.)
+    if (driver && std::string(driver) == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The launcher leaves its window's mode, size and place to the main
+    // game, so that the hand-off keeps the player's window as it was.
+    const PictureShape shape = pictureShape(aspect_);
+    WindowPlace place;
+    bool fullscreen = settings.fullscreen;
+    if (const char* left = std::getenv("VEMAR_WINDOW")) {
+      if (const auto given = parseWindowPlace(left)) {
+        place = *given;
+        fullscreen = given->fullscreen;
+      } else {
+        std::cerr << program << ": VEMAR_WINDOW: \"" << left << "\" is no window (X,Y,W,H)"
+                  << std::endl;
+      }
+      unsetenv("VEMAR_WINDOW");
+    }
+    if (place.rect.w == 0) {
+      SDL_Rect desktop{0, 0, 1280, 1024};
+      SDL_GetDisplayUsableBounds(0, &desktop);
+      const int factor = startFactor(scale_, aspect_, desktop.w, desktop.h);
+      place.rect = {static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                    static_cast<int>(SDL_WINDOWPOS_CENTERED), shape.width * factor,
+                    shape.height * factor};
+    }
+    window_.reset(SDL_CreateWindow(kWindowTitle, place.rect.x, place.rect.y, place.rect.w,
+                                   place.rect.h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window_) {
       error = SDL_GetError();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_.get(), kLogicalWidth, kLogicalHeight);
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) {
+    windowed_ = {place.rect.x, place.rect.y, place.rect.w, place.rect.h};
+    if (!fullscreen) rememberWindow();
+    SDL_SetWindowMinimumSize(window_.get(), shape.width, shape.height);
+    if (icon_.load()) SDL_SetWindowIcon(window_.get(), icon_.surface());
+    if (!takeSurface()) {
       error = SDL_GetError();
       return false;
     }
-    SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, kLogicalHeight);
-    SDL_RenderSetIntegerScale(renderer_.get(), SDL_TRUE);
     SDL_StartTextInput();
 
     // No sound card is no reason to stop: the game goes on in silence, with
@@ -305,29 +372,18 @@ class SdlBackend : public Backend {
   bool isHeadless() const override { return false; }
 
   void present(const ScreenView& screen) override {
-    if (!renderer_) return;
-    if (!picture_ || pictureWidth_ != screen.width || pictureHeight_ != screen.height) {
-      picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height));
-      if (!picture_) return;
-      SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
-      pictureWidth_ = screen.width;
-      pictureHeight_ = screen.height;
-      sharp_.reset();
-    }
-    Uint32 colours[16];
-    for (int i = 0; i < 16; ++i) {
-      const Rgb c = kEgaColours[screen.palette[i] & 15];
-      colours[i] = 0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
-    }
-    argb_.resize(static_cast<std::size_t>(screen.width) * screen.height);
-    for (std::size_t i = 0; i < argb_.size(); ++i) argb_[i] = colours[screen.pixels[i] & 15];
-    SDL_UpdateTexture(picture_.get(), nullptr, argb_.data(), screen.width * 4);
-    redraw();
+    // Kept as indices and palette for a screenshot and for the next redraw.
+    shown_.assign(screen.pixels,
+                  screen.pixels + static_cast<std::size_t>(screen.width) * screen.height);
+    std::copy(screen.palette, screen.palette + 16, shownPalette_);
+    shownWidth_ = screen.width;
+    shownHeight_ = screen.height;
+    draw(false);
   }
 
   void takeKeys(std::deque<KeyPress>& keys) override {
     pumpEvents();
+    restoreTitle();
     while (!pending_.empty()) {
       keys.push_back(std::move(pending_.front()));
       pending_.pop_front();
@@ -388,14 +444,28 @@ class SdlBackend : public Backend {
     audio_.play();
   }
 
-  void beforeExec() override { shutDown(); }
+  void beforeExec() override {
+    if (window_) {
+      WindowPlace place;
+      place.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      if (place.fullscreen) {
+        // The screen it covers, and the window it comes back to.
+        SDL_GetWindowPosition(window_.get(), &place.rect.x, &place.rect.y);
+        place.rect.w = windowed_.w;
+        place.rect.h = windowed_.h;
+      } else {
+        rememberWindow();
+        place.rect = {windowed_.x, windowed_.y, windowed_.w, windowed_.h};
+      }
+      setenv("VEMAR_WINDOW", windowPlaceText(place).c_str(), 1);
+    }
+    shutDown();
+  }
 
  private:
   void shutDown() {
     audio_.close();
-    sharp_.reset();
-    picture_.reset();
-    renderer_.reset();
+    surface_ = nullptr;
     window_.reset();
     if (started_) SDL_Quit();
     started_ = false;
@@ -415,9 +485,15 @@ class SdlBackend : public Backend {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        if (event.window.event == SDL_WINDOWEVENT_MOVED ||
             event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          redraw();
+          rememberWindow();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          takeSurface();
+          draw(true);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && surface_) {
+          SDL_UpdateWindowSurface(window_.get());
+        }
         break;
       case SDL_TEXTINPUT:
         for (char32_t u : decodeUtf8(event.text.text)) {
@@ -441,7 +517,12 @@ class SdlBackend : public Backend {
     const bool alt = (sym.mod & KMOD_ALT) != 0;
     if ((sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER) && alt) {
       const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+      if (!full) rememberWindow();
       SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    if (sym.sym == SDLK_F12) {  // a key the game never used
+      screenshot();
       return;
     }
     std::string key;
@@ -472,49 +553,120 @@ class SdlBackend : public Backend {
     if (!key.empty()) pending_.push_back({key, numLock});
   }
 
-  // Shows the picture again: scaled up sharp by whole factors first, then
-  // smoothly to the 4:3 shape, so that no pixel row looks taller than another.
-  void redraw() {
-    if (!renderer_ || !picture_) return;
-    int outWidth = 0, outHeight = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &outWidth, &outHeight);
-    const int scale = std::max(1, std::min(outWidth / kLogicalWidth, outHeight / kLogicalHeight));
-    const int sharpWidth =
-        pictureWidth_ * std::max(1, (kLogicalWidth * scale + pictureWidth_ - 1) / pictureWidth_);
-    const int sharpHeight =
-        pictureHeight_ *
-        std::max(1, (kLogicalHeight * scale + pictureHeight_ - 1) / pictureHeight_);
-    SDL_Texture* shown = picture_.get();
-    if (SDL_RenderTargetSupported(renderer_.get())) {
-      if (!sharp_ || sharpWidth_ != sharpWidth || sharpHeight_ != sharpHeight) {
-        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, sharpWidth, sharpHeight));
-        if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
-        sharpWidth_ = sharpWidth;
-        sharpHeight_ = sharpHeight;
-      }
-      if (sharp_ && SDL_SetRenderTarget(renderer_.get(), sharp_.get()) == 0) {
-        SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_.get(), nullptr);
-        shown = sharp_.get();
-      }
+  // The window's place and size while it is a window, for the hand-off.
+  void rememberWindow() {
+    if (!window_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      return;
+    SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+    // A new window is placed by its frame, and the position read is that of
+    // its inside: the frame's edges are taken off so the next window's
+    // inside lands where this one's is.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_.get(), &top, &left, nullptr, nullptr) == 0) {
+      windowed_.x -= left;
+      windowed_.y -= top;
     }
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    const SDL_Rect whole{0, 0, kLogicalWidth, kLogicalHeight};
-    SDL_RenderCopy(renderer_.get(), shown, nullptr, &whole);
-    SDL_RenderPresent(renderer_.get());
+  }
+
+  // F12: the picture as the game drew it (indices and palette, not the
+  // scaled window) into the player's pictures folder; the title says where.
+  void screenshot() {
+    if (shown_.empty()) return;
+    const std::string folder = picturesFolder(userPlacesFromEnvironment());
+    std::string error;
+    std::string path;
+    if (makeFolders(folder, error)) {
+      const std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      const std::string name = screenshotName(local);
+      path = folder + "/" + name;
+      for (int n = 2; fileExists(path) && n < 100; ++n)
+        path = folder + "/" + name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".png";
+      Rgb colours[16];
+      for (int i = 0; i < 16; ++i) colours[i] = kEgaColours[shownPalette_[i] & 15];
+      if (!writePalettePng(path, shown_.data(), shownWidth_, shownHeight_, colours, error))
+        path.clear();
+    }
+    const std::string notice = path.empty() ? "No screenshot: " + error : "Screenshot: " + path;
+    if (path.empty()) std::cerr << notice << std::endl;
+    SDL_SetWindowTitle(window_.get(), (std::string(kWindowTitle) + " - " + notice).c_str());
+    titleNoticeUntil_ = monotonic() + kTitleNoticeSeconds;
+  }
+
+  void restoreTitle() {
+    if (titleNoticeUntil_ > 0 && monotonic() >= titleNoticeUntil_) {
+      titleNoticeUntil_ = 0;
+      if (window_) SDL_SetWindowTitle(window_.get(), kWindowTitle);
+    }
+  }
+
+  // The window's own pixels, after it opened or changed its size: they are
+  // all drawn again, the bars beside the picture black.
+  bool takeSurface() {
+    surface_ = SDL_GetWindowSurface(window_.get());
+    if (!surface_) return false;
+    const SDL_PixelFormat* f = surface_->format;
+    direct_ = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+              f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+    PixelFormat format;
+    if (direct_) {
+      format.redShift = f->Rshift;
+      format.greenShift = f->Gshift;
+      format.blueShift = f->Bshift;
+      format.opaque = ~(f->Rmask | f->Gmask | f->Bmask);
+      staging_.reset();
+    } else {
+      // A window of another depth gets the picture through a 32-bit copy.
+      staging_.reset(SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+      if (!staging_) return false;
+    }
+    scaler_.place(pictureRect(scale_, aspect_, surface_->w, surface_->h), surface_->w, surface_->h,
+                  format);
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (staging_) SDL_FillRect(staging_.get(), nullptr, 0xFF000000u);
+    fresh_ = true;
+    return true;
+  }
+
+  // Draws what changed of the picture (everything when asked) and shows
+  // only that part of the window.
+  void draw(bool everything) {
+    if (!surface_ || shown_.empty()) return;
+    const ScreenView view{shown_.data(), shownWidth_, shownHeight_, shownPalette_};
+    SDL_Surface* target = direct_ ? surface_ : staging_.get();
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const Rect changed = scaler_.render(view, static_cast<std::uint32_t*>(target->pixels),
+                                        target->pitch / 4, everything || fresh_);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (changed.w <= 0 && !fresh_) return;
+    SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
+    if (!direct_) SDL_BlitSurface(staging_.get(), &area, surface_, &area);
+    if (fresh_)
+      SDL_UpdateWindowSurface(window_.get());
+    else
+      SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+    fresh_ = false;
   }
 
   bool started_ = false;
   bool closed_ = false;
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr picture_;
-  TexturePtr sharp_;
-  int pictureWidth_ = 0, pictureHeight_ = 0;
-  int sharpWidth_ = 0, sharpHeight_ = 0;
-  std::vector<Uint32> argb_;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
+  bool direct_ = true;              // drawn into straight, or through staging_
+  SurfacePtr staging_;
+  bool fresh_ = true;  // all of the window is to be shown
+  PictureScaler scaler_;
+  int shownWidth_ = 0, shownHeight_ = 0;
+  std::vector<std::uint8_t> shown_;
+  int shownPalette_[16] = {};
+  int scale_ = 0;
+  bool aspect_ = true;
+  Rect windowed_;
+  double titleNoticeUntil_ = 0;
+  Icon icon_;
   std::deque<KeyPress> pending_;
   Speaker speaker_;
   AudioDevice audio_;
@@ -522,9 +674,10 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindowBackend(const std::string& program, std::string& error) {
+std::unique_ptr<Backend> openWindowBackend(const std::string& program, const Settings& settings,
+                                           std::string& error) {
   auto backend = std::make_unique<SdlBackend>();
-  if (!backend->open(program, error)) return nullptr;
+  if (!backend->open(program, settings, error)) return nullptr;
   return backend;
 }
 

@@ -232,7 +232,7 @@ class WebBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> openWindowBackend(const std::string&, std::string&) {
+std::unique_ptr<Backend> openWindowBackend(const std::string&, const Settings&, std::string&) {
   return std::make_unique<WebBackend>();
 }
 
