@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/Persona.h"
-#include "game/Startup.h"
 #include "core/console/Console.h"
 #include "core/console/Files.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/Startup.h"
 #include "tests/soak/PlaceRig.h"
 
 using namespace vemar;

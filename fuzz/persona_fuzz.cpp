@@ -9,9 +9,9 @@
 
 #include "core/Game.h"
 #include "core/Persona.h"
-#include "game/Startup.h"
 #include "core/console/Console.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/Startup.h"
 #include "tests/soak/PlaceRig.h"
 
 using namespace vemar;

@@ -6,13 +6,13 @@
 
 #include "combat/Combat.h"
 #include "core/Places.h"
-#include "game/Startup.h"
 #include "core/Tiles.h"
-#include "game/LoadPlace.h"
-#include "game/TurnLoop.h"
 #include "core/View.h"
 #include "core/console/Files.h"
 #include "core/console/Random.h"
+#include "game/LoadPlace.h"
+#include "game/Startup.h"
+#include "game/TurnLoop.h"
 
 namespace vemar::rig {
 
