@@ -3,9 +3,15 @@
 # for all and, in Debug, the address and undefined-behaviour sanitizers. Its
 # links to the libraries it uses are stated beside it.
 option(VEMAR_SANITIZE "Build Debug with AddressSanitizer and UBSan" ON)
+# CI builds with every warning an error (g++ and clang); a player's build
+# with a newer compiler does not stop on a warning it brings.
+option(VEMAR_WERROR "Treat compiler warnings as errors" OFF)
 
 function(vemar_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VEMAR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(VEMAR_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

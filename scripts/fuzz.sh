@@ -33,7 +33,7 @@ declare -A max_len=([persona]=4096 [link]=256 [map]=10100 [cit]=10000 [fnt]=3400
                     [title]=8400 [keys]=4096 [song]=8192 [request]=1024)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DVEMAR_FUZZ=ON -DBUILD_TESTING=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
+  -DVEMAR_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target vemar_fuzzers
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
