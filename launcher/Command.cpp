@@ -23,7 +23,8 @@ bool parseCommand(const std::vector<std::string>& args, CommandRequest& request,
   request = CommandRequest{};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--music") {
+    if (a == "--music" || folded(a) == "MUSICSWITCH") {
+      // MUSICSWITCH is the original launcher's word, as a player may remember it.
       request.music = true;
     } else if (a == "--fullscreen") {
       request.fullscreen = true;
@@ -51,8 +52,6 @@ bool parseCommand(const std::vector<std::string>& args, CommandRequest& request,
       request.action = CommandRequest::Action::Help;
     } else if (a == "--version") {
       request.action = CommandRequest::Action::Version;
-    } else if (folded(a) == "MUSICSWITCH") {
-      request.music = true;  // the original launcher's word, as a player may remember it
     } else {
       error = "unknown option \"" + printable(a) + "\" (vemar --help lists them)";
       return false;

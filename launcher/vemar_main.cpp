@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words{"launcher"};
   words.insert(words.end(), plan.args.begin(), plan.args.end());
   std::vector<char*> launcherArgs;
+  launcherArgs.reserve(words.size() + 1);
   for (std::string& w : words) launcherArgs.push_back(w.data());
   launcherArgs.push_back(nullptr);
   ::execv(plan.program.c_str(), launcherArgs.data());

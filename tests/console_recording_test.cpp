@@ -352,6 +352,7 @@ Ran runProgram(const test::Scenario& s, const std::string& program,
     words.push_back("./" + program);
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());

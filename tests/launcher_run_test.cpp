@@ -54,6 +54,7 @@ LauncherRun runLauncher(test::Scenario& s, const std::string& keys,
     std::vector<std::string> words{"./launcher"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     ::execv("./launcher", argv.data());

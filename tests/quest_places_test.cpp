@@ -15,7 +15,7 @@ using namespace test::quest;
 
 // Strong enough that no roaming monster matters, in chain for the castles,
 // with magic to sweep monsters out of the way below ground.
-std::string traveller(int place, std::map<int, int> extra = {}) {
+std::string traveller(int place, const std::map<int, int>& extra = {}) {
   std::map<int, int> p{{posX, PlaceTable[place].x},
                        {posY, PlaceTable[place].y},
                        {wornArmour, 3},

@@ -13,7 +13,7 @@ namespace {
 using namespace test;
 using namespace test::quest;
 
-std::string adventurer(std::map<int, int> extra) {
+std::string adventurer(const std::map<int, int>& extra) {
   std::map<int, int> p{{agility, 200}, {hitPoints, 1999}, {hitMaximum, 1999}, {wisdom, 99}};
   for (const auto& [k, v] : extra) p[k] = v;
   return freshPersona("Bob", p);
@@ -99,7 +99,7 @@ TEST(QuestSpells, TheTruthTakenStraightToBlindWynGivesTheDispelling) {
   const std::string again = after(j.s.transcript, "Transact");
   EXPECT_FALSE(contains(again, "Combine the letters")) << again;
   EXPECT_TRUE(contains(again, "With that I can not help thee.")) << again;
-  EXPECT_EQ(again.substr(0, again.find(">")), talk.substr(0, talk.find(">")));
+  EXPECT_EQ(again.substr(0, again.find('>')), talk.substr(0, talk.find('>')));
   expectGoldenRun(j.s);
 }
 

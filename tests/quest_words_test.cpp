@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& out, const Teaching& t) { return out << t
 
 // Chain armour for the castles, a full purse, and enough agility that the
 // walk is never cut short.
-std::map<int, int> fit(std::map<int, int> extra = {}) {
+std::map<int, int> fit(const std::map<int, int>& extra = {}) {
   std::map<int, int> p{{wornArmour, 3}, {armourCount + 3, 1}, {gold, 2000}, {agility, 200}};
   for (const auto& [k, v] : extra) p[k] = v;
   return p;

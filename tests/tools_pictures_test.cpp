@@ -333,6 +333,7 @@ TEST(ToolsTitle, PointsAreWrittenTopToBottomAndTheLastFillsTheRest) {
 
 TEST(ToolsTitle, FaultsAreRefusedWithTheirLine) {
   std::vector<std::pair<int, int>> tooMany;
+  tooMany.reserve(2101);
   for (int i = 0; i < 2101; ++i) tooMany.push_back({i % 160, i / 160});
   std::vector<std::pair<int, int>> most(tooMany.begin(), tooMany.end() - 1);
   std::string wide = titleSource({{1, 1}});

@@ -93,7 +93,6 @@ DungeonReach reachDungeon(const MapBuffer& image, int ax, int ay) {
 char dungeonLetter(int place) {
   switch (place) {
     case kDungeonMysti:
-      return 'E';
     case kDungeonKehol:
       return 'E';
     case kDungeonOfFire:

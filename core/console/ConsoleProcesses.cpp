@@ -20,7 +20,7 @@ namespace {
 // first (the game's programs live together), then along PATH.
 std::string resolveProgram(const std::string& program, const std::string& ownDirectory) {
   if (program.find('/') != std::string::npos) return program;
-  const std::string beside = ownDirectory + "/" + program;
+  std::string beside = ownDirectory + "/" + program;
   if (access(beside.c_str(), X_OK) == 0) return beside;
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
@@ -29,7 +29,7 @@ std::string resolveProgram(const std::string& program, const std::string& ownDir
     const std::size_t colon = dirs.find(':', start);
     const std::string dir =
         dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
     if (colon == std::string::npos) break;
     start = colon + 1;
@@ -43,6 +43,7 @@ std::vector<char*> argumentVector(const std::string& program, const std::vector<
   storage.push_back(program);
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   return argv;

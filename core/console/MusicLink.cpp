@@ -166,7 +166,7 @@ std::string musicServiceDirectory(const MusicServicePlaces& places) {
   // check (a link, a folder others may enter) is passed over, not used.
   if (absolute(places.home) && ownFolder(places.home)) {
     const std::string cache = places.home + "/.cache";
-    const std::string dir = cache + "/vemar-music" + (places.host.empty() ? "" : "-" + places.host);
+    std::string dir = cache + "/vemar-music" + (places.host.empty() ? "" : "-" + places.host);
     std::string why;
     if ((missing(cache) || ownFolder(cache)) &&
         (missing(dir) ? musicServiceSocket(dir).size() < sizeof(sockaddr_un{}.sun_path)

@@ -175,7 +175,7 @@ std::string settingsText(const Settings& settings) {
 }
 
 std::string settingsPath() {
-  const std::string chosen = env("VEMAR_CONFIG");
+  std::string chosen = env("VEMAR_CONFIG");
   if (!chosen.empty()) return chosen;
   const std::string folder = userConfigFolder(userPlacesFromEnvironment());
   return folder.empty() ? "" : folder + "/vemar.conf";

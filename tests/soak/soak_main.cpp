@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,14 @@ int main(int argc, char** argv) {
   }
   if (o.gameFolder.empty() || o.keys <= 0 || o.runKeys <= 0) return usage();
 
-  const std::string scratch = scratchCopy(o.gameFolder);
+  // A game folder that cannot be read or copied is told, not a crash.
+  std::string scratch;
+  try {
+    scratch = scratchCopy(o.gameFolder);
+  } catch (const std::exception& e) {
+    std::cerr << "soak: " << e.what() << "\n";
+    return 2;
+  }
   if (::chdir(scratch.c_str()) != 0) return 2;
   std::vector<rig::Placement> places;
   for (const rig::Placement& p : rig::everyPlacement())

@@ -702,7 +702,7 @@ bool Player::walk(const Goal& goal, const WalkRules& rules, int* faced) {
   return false;
 }
 
-bool Player::walkTo(Square s, WalkRules rules) {
+bool Player::walkTo(Square s, const WalkRules& rules) {
   return walk([s](Square q) { return q == s; }, rules);
 }
 

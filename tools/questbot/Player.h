@@ -124,7 +124,7 @@ class Player {
   // Walks until `goal` holds for the square stood on (or, beside, for a
   // square next to it; then `faced` is its direction). False when no way.
   bool walk(const Goal& goal, const WalkRules& rules, int* faced = nullptr);
-  bool walkTo(Square s, WalkRules rules = {});
+  bool walkTo(Square s, const WalkRules& rules = {});
   // Walks beside `s` and returns the direction it lies in (-1: no way).
   int walkBeside(Square s, WalkRules rules = {});
   // Out of the town or castle over its nearest edge.
