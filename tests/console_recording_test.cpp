@@ -336,7 +336,6 @@ Ran runProgram(const test::Scenario& s, const std::string& program,
     ::setenv("XDG_RUNTIME_DIR", s.dir.c_str(), 1);
     ::setenv("VEMAR_MUSIC_IDLE", "20", 1);
     ::setenv("VEMAR_MUSIC_OUTPUT", "none", 1);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     for (const auto& [k, v] : environment) {
       if (v.empty()) {
         ::unsetenv(k.c_str());

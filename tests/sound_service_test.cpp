@@ -346,7 +346,10 @@ TEST_F(SoundService, ASongEndsWithTheProgramThatStartedIt) {
 TEST_F(SoundService, TheGamePlaysItsSongsThereAndEndsTheServiceWhenItQuits) {
   // The real game in a window of SDL's offscreen driver, with music on: it
   // starts the world map's song, sounds an error tone on the FM chip and
-  // closes the service when Esc ends it.
+  // closes the service when Esc ends it. The window's picture is sent
+  // without OpenGL: Mesa's software renderer, which SDL would load for the
+  // offscreen driver, leaves its allocations behind when SDL unloads it, and
+  // the leak check could no longer tell whose they were.
   test::Scenario s;
   s.write("persona.dat", test::freshPersona("Bob", {{musicOption, 1}, {musicOn, 1}}));
   s.write("link.dat", " 1 \r\n");
@@ -354,6 +357,7 @@ TEST_F(SoundService, TheGamePlaysItsSongsThereAndEndsTheServiceWhenItQuits) {
                        {{"VEMAR_DISPLAY", "window"},
                         {"SDL_VIDEODRIVER", "offscreen"},
                         {"SDL_AUDIODRIVER", "dummy"},
+                        {"SDL_FRAMEBUFFER_ACCELERATION", "0"},
                         {"VEMAR_SOUNDS", "sounds.txt"}});
   const std::string sounds = s.read("sounds.txt");
   if (rc != 0 && sounds.empty()) GTEST_SKIP() << "no offscreen window on this machine";

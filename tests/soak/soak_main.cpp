@@ -36,9 +36,19 @@
 #include "core/console/Console.h"
 #include "tests/soak/PlaceRig.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VEMAR_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEMAR_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef VEMAR_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Undefined behaviour stops the run like any other finding.
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace fs = std::filesystem;
 using namespace vemar;
@@ -267,6 +277,11 @@ int main(int argc, char** argv) {
       }
       const int code = playRun(r);
       std::cout.flush();
+      // The run's game is gone: whatever it left allocated is a leak, which
+      // ends the child as a finding (_exit alone would skip the check).
+#ifdef VEMAR_LEAK_CHECKS
+      __lsan_do_leak_check();
+#endif
       ::_exit(code);
     }
     int status = 0;

@@ -1,6 +1,7 @@
 #include "tests/support/Scenario.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,7 +110,13 @@ int Scenario::run(const std::string& program, const std::string& keys, unsigned 
       state[name] = line.substr(space + 1);
     }
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Many runs are judged by what they left, not by how they ended: a leak
+  // or a memory fault (the report is in the test's output) fails them all.
+  if (code == kSanitizerFinding)
+    ADD_FAILURE() << program << " ended with a sanitizer finding (exit " << code
+                  << ", see its report above)";
+  return code;
 }
 
 std::string freshPersona(const std::string& name, const std::map<int, int>& changes,

@@ -8,6 +8,10 @@
 
 namespace vemar::test {
 
+// The exit code of a program the sanitizers stopped, a leak at its end
+// included (the tests' LSAN_OPTIONS, tests/CMakeLists.txt, choose it).
+inline constexpr int kSanitizerFinding = 23;
+
 struct Scenario {
   // A fresh folder holding a copy of every file of the game folder.
   Scenario();
@@ -22,7 +26,8 @@ struct Scenario {
   void remove(const std::string& name) const;
 
   // Runs `program` ("VEMARCNJ", "launcher") with the key script and seed;
-  // extra environment variables may be given. Returns the exit code.
+  // extra environment variables may be given. Returns the exit code; a
+  // sanitizer finding in the program fails the test.
   int run(const std::string& program, const std::string& keys, unsigned seed = 1,
           const std::map<std::string, std::string>& environment = {},
           const std::vector<std::string>& arguments = {});

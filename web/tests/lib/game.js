@@ -30,7 +30,6 @@ export function runNative({ keys, seed = 1, music = true, intro = 'skip', files 
       VEMAR_TRANSCRIPT: 'transcript.txt',
       VEMAR_SOUNDS: 'sounds.txt',
       VEMAR_INTRO: intro,
-      ASAN_OPTIONS: 'detect_leaks=0',
     },
     stdio: ['ignore', 'ignore', 'pipe'],
     timeout: 60000,
