@@ -11,10 +11,11 @@ mode="${1:-test}"
 # Building the game and playing it.
 play_packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libadplug-dev)
 # The tests and benchmarks, the checks of the manual and the desktop files,
-# and a virtual display for trying the window.
+# a virtual display for trying the window, and clang: the fuzzers (with
+# libFuzzer), the second compiler, the form of the code and its checks.
 test_packages=(googletest libgtest-dev libbenchmark-dev
                desktop-file-utils appstream groff-base xvfb xauth
-               clang libclang-rt-14-dev)  # the fuzzers: clang with libFuzzer
+               clang libclang-rt-14-dev clang-format clang-tidy)
 # The web build and its browser tests (scripts/web.sh): the compiler to wasm
 # and the browser, without the desktop services they would recommend.
 web_packages=(emscripten chromium)
