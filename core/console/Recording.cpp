@@ -128,11 +128,18 @@ std::string keyScriptName(const std::string& key) {
 std::string keyScriptWait(double seconds) {
   if (!(seconds > 0)) seconds = 0;
   seconds = std::min(seconds, 999999999999.0);
-  // The shortest decimal that reads back as the same number, when it fits.
+  // The shortest decimal that reads back as the same number, when it fits
+  // (every standard library has printf's rounding; not all have to_chars
+  // for doubles).
   char digits[64];
-  const auto [end, ec] =
-      std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed);
-  std::string number(digits, ec == std::errc() ? end : digits);
+  std::string number;
+  for (int places = 0; places <= 17; ++places) {
+    std::snprintf(digits, sizeof digits, "%.*f", places, seconds);
+    if (std::strtod(digits, nullptr) == seconds) {
+      number = digits;
+      break;
+    }
+  }
   if (number.empty() || number.size() > kWaitDigits) {
     // A tiny fraction that no twelve digits hold: to the microsecond.
     std::snprintf(digits, sizeof digits, "%.6f", seconds);
