@@ -2,6 +2,7 @@
 // Programs of the game started as separate processes, and their share of a
 // core, read from /proc.
 
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,15 @@ inline double cpuShare(pid_t pid, std::chrono::seconds span) {
   std::this_thread::sleep_for(span);
   const double used = cpuSeconds(pid) - before;
   return used / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The window of a program under measure: the display's, when there is one
+// (run the benchmarks under xvfb-run for a virtual one), else SDL's
+// offscreen driver, whose own threads cost some 2 to 3% of a core and hide
+// what the program itself spends.
+inline void chooseWindowDriver() {
+  if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr)
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 }  // namespace vemar::bench

@@ -1,6 +1,6 @@
 // The launcher's share of a core on its still screens: between the letters
 // of the banner, and at the story screen waiting for a key. It runs in a
-// real SDL window on the offscreen video driver, without music, with its
+// real SDL window (see chooseWindowDriver), without music, with its
 // settings and saves in a scratch folder.
 
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ void measureLauncher(benchmark::State& state, const char* intro, std::chrono::se
   setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
   setenv("XDG_STATE_HOME", scratch.c_str(), 1);
   setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bench::chooseWindowDriver();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("VEMAR_INTRO", intro, 1);
   unsetenv("VEMAR_DISPLAY");
@@ -40,7 +40,7 @@ void measureLauncher(benchmark::State& state, const char* intro, std::chrono::se
   std::this_thread::sleep_for(settle);
   int status = 0;
   if (waitpid(launcher, &status, WNOHANG) != 0) {
-    state.SkipWithError("the launcher did not stay up in an offscreen window");
+    state.SkipWithError("the launcher did not stay up in a window");
   } else {
     double share = 0;
     for (auto _ : state) {

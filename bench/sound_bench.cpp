@@ -4,7 +4,7 @@
 // its first sample on the way to the audio device.
 //
 // The service runs on SDL's dummy audio driver (real time, no sound card);
-// the game runs in a real SDL window on the offscreen video driver.
+// the game runs in a real SDL window (see chooseWindowDriver).
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -119,12 +119,12 @@ void BM_SoundIdleGameWaitingForAKey(benchmark::State& state) {
     p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
   p.adventurerName = "Bench";
   std::ofstream(folder + "/persona.dat", std::ios::binary) << personaFileText(p);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bench::chooseWindowDriver();
   const pid_t game = spawn(folder + "/VEMARCNJ", {}, folder);
   std::this_thread::sleep_for(2s);  // start-up and the first view
   int status = 0;
   if (waitpid(game, &status, WNOHANG) != 0) {
-    state.SkipWithError("the game did not stay up in an offscreen window");
+    state.SkipWithError("the game did not stay up in a window");
     unsetenv("SDL_VIDEODRIVER");
     return;
   }
