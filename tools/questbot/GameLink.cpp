@@ -73,9 +73,11 @@ void GameLink::run() {
 const Console& GameLink::screen() const { return *current_; }
 Console& GameLink::screen() { return *current_; }
 
-std::string GameLink::keysTyped() const {
-  if (game_) return game_->keyScriptText();
-  return launcher_ ? launcher_->keyScriptText() : "";
+Recording GameLink::recording() const {
+  // The main game's console holds the launcher's keys too, up to the hand-off.
+  if (game_)
+    return Recording::ofHandOff(seed_, game_->keyScriptText(), launcher_->handOff()->keysAt);
+  return Recording::ofProgram(seed_, "launcher", launcher_ ? launcher_->keyScriptText() : "");
 }
 
 std::string GameLink::transcriptTyped() const {
