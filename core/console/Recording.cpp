@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kHeader = "vemar-run ";
 constexpr std::string_view kProgram = "program ";
 constexpr std::string_view kArgs = "args ";
+constexpr std::string_view kIntro = "intro ";
 // A line of keys is broken before the item that would take it past this.
 constexpr std::size_t kLineWidth = 72;
 // The longest number a <Wait N> may hold.
@@ -93,6 +94,24 @@ std::string recordedKeys(const std::string& keyScript) {
 
 bool isRecordedProgram(std::string_view program) {
   return program == "launcher" || program == "VEMARCNJ";
+}
+
+std::string_view introPaceName(IntroPace pace) {
+  switch (pace) {
+    case IntroPace::Whole:
+      return "whole";
+    case IntroPace::AnyKeySkips:
+      return "skippable";
+    case IntroPace::None:
+      break;
+  }
+  return "none";
+}
+
+std::optional<IntroPace> introPaceFromName(std::string_view name) {
+  for (const IntroPace pace : {IntroPace::Whole, IntroPace::AnyKeySkips, IntroPace::None})
+    if (name == introPaceName(pace)) return pace;
+  return std::nullopt;
 }
 
 std::string keyScriptName(const std::string& key) {
@@ -242,6 +261,16 @@ Recording Recording::read(std::string_view text, const std::string& source) {
       part.args = splitArgs(lineAt(i).substr(kArgs.size()));
       ++i;
     }
+    if (lineAt(i).substr(0, kIntro.size()) == kIntro) {
+      const std::string_view name = lineAt(i).substr(kIntro.size());
+      const std::string here = at(source, static_cast<int>(i) + 1);
+      if (part.program != "launcher") throw RecordingError(here + "only the launcher has an intro");
+      part.intro = introPaceFromName(name);
+      if (!part.intro)
+        throw RecordingError(here + "the intro \"" + printable(name) +
+                             "\" is none of whole, skippable and none");
+      ++i;
+    }
     if (i >= lines.size() || lines[i].text != "keys")
       throw RecordingError(at(source, static_cast<int>(i) + 1) + "\"keys\" expected");
     ++i;
@@ -273,6 +302,7 @@ std::string Recording::text() const {
   for (const Part& part : parts) {
     out += std::string(kProgram) + part.program + "\n";
     if (!part.args.empty()) out += std::string(kArgs) + joinedArgs(part.args) + "\n";
+    if (part.intro) out += std::string(kIntro) + std::string(introPaceName(*part.intro)) + "\n";
     out += "keys\n";
     out += recordedKeys(part.keys);
   }

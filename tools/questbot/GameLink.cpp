@@ -75,9 +75,12 @@ Console& GameLink::screen() { return *current_; }
 
 Recording GameLink::recording() const {
   // The main game's console holds the launcher's keys too, up to the hand-off.
-  if (game_)
-    return Recording::ofHandOff(seed_, game_->keyScriptText(), launcher_->handOff()->keysAt);
-  return Recording::ofProgram(seed_, "launcher", launcher_ ? launcher_->keyScriptText() : "");
+  Recording r =
+      game_ ? Recording::ofHandOff(seed_, game_->keyScriptText(), launcher_->handOff()->keysAt)
+            : Recording::ofProgram(seed_, "launcher", launcher_ ? launcher_->keyScriptText() : "");
+  // A replay plays the launcher's intro as it went here.
+  if (launcher_) r.parts.front().intro = launcher_->introPaceTaken();
+  return r;
 }
 
 std::string GameLink::transcriptTyped() const {
