@@ -6,13 +6,13 @@
 
 #include "combat/Combat.h"
 #include "core/Places.h"
-#include "game/Startup.h"
 #include "core/Tiles.h"
-#include "game/LoadPlace.h"
-#include "game/TurnLoop.h"
 #include "core/View.h"
 #include "core/console/Files.h"
 #include "core/console/Random.h"
+#include "game/LoadPlace.h"
+#include "game/Startup.h"
+#include "game/TurnLoop.h"
 
 namespace vemar::rig {
 
@@ -178,16 +178,7 @@ void prepareGame(Game& g, const Persona& p) {
   std::string error;
   if (!loadGlyphFile("vemar.FNT", g.glyphs, error)) g.glyphs = GlyphTable{};
   g.persona = p;
-  Console& con = g.con;
-  con.armQuitKey(true);
-  con.setGraphicsMode();
-  fillTileColours(g);
-  blankView(g);
-  drawFrame(g);
-  fillArmsNames(g);
-  if (g.stat(musicOption) == 1) g.fm.loadTables();
-  if (g.stat(frigateX) == 255) g.glyphs.exchange(10, 28);
-  g.currentPlace = kWorldMap;
+  setUpScreenAndTables(g);
 }
 
 bool enterPlacement(Game& g, const Placement& at) {
