@@ -10,7 +10,8 @@ namespace vemar {
 namespace {
 
 void BM_MonsterTurns(benchmark::State& state) {
-  auto con = Console::headless("", 1);
+  // The monsters' blows sound on the virtual clock too: see BM_PlayerBlow.
+  auto con = Console::headless("<Wait 999999999999>x", 1);
   Game g(*con);
   con->setGraphicsMode();
   con->setTextWindow(17, 25);

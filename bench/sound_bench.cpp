@@ -4,7 +4,7 @@
 // its first sample on the way to the audio device.
 //
 // The service runs on SDL's dummy audio driver (real time, no sound card);
-// the game runs in a real SDL window on the offscreen video driver.
+// the game runs in a real SDL window (see chooseWindowDriver).
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Processes.h"
 #include "core/Game.h"
 #include "core/Persona.h"
 #include "core/console/MusicLink.h"
@@ -35,6 +36,10 @@
 
 namespace vemar {
 namespace {
+
+using bench::cpuShare;
+using bench::spawn;
+using bench::waitFor;
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -55,52 +60,6 @@ struct PrivateMusic {
   ~PrivateMusic() { std::filesystem::remove_all(runtime); }
   std::string runtime;
 };
-
-pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::string& folder = "") {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return child;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// CPU seconds a process has used so far.
-double cpuSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  std::getline(in, stat);
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string f;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> f; ++i) {
-    if (i == 14) utime = std::stol(f);
-    if (i == 15) stime = std::stol(f);
-  }
-  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The share of one core `pid` uses over `span` of real time.
-double cpuShare(pid_t pid, std::chrono::seconds span) {
-  const double before = cpuSeconds(pid);
-  const auto t0 = Clock::now();
-  std::this_thread::sleep_for(span);
-  const double used = cpuSeconds(pid) - before;
-  return used / std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 // One second of a song, rendered on the emulated chip.
 void BM_SoundChipRendersOneSecond(benchmark::State& state) {
@@ -160,12 +119,12 @@ void BM_SoundIdleGameWaitingForAKey(benchmark::State& state) {
     p.stats[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(start[i]);
   p.adventurerName = "Bench";
   std::ofstream(folder + "/persona.dat", std::ios::binary) << personaFileText(p);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bench::chooseWindowDriver();
   const pid_t game = spawn(folder + "/VEMARCNJ", {}, folder);
   std::this_thread::sleep_for(2s);  // start-up and the first view
   int status = 0;
   if (waitpid(game, &status, WNOHANG) != 0) {
-    state.SkipWithError("the game did not stay up in an offscreen window");
+    state.SkipWithError("the game did not stay up in a window");
     unsetenv("SDL_VIDEODRIVER");
     return;
   }

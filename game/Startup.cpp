@@ -54,6 +54,20 @@ void exitGame(Game& g) {
   if (g.stat(musicOn) == 1) closeMusic(con);
 }
 
+void setUpScreenAndTables(Game& g) {
+  Console& con = g.con;
+  con.armQuitKey(true);
+  con.setGraphicsMode();
+  fillTileColours(g);
+  blankView(g);
+  drawFrame(g);
+  fillArmsNames(g);
+  if (g.stat(musicOption) == 1) g.fm.loadTables();
+  if (g.stat(frigateX) == kAboard)
+    g.glyphs.exchange(kAdventurer, kFrigate);  // saved aboard: the figure is the frigate
+  g.currentPlace = kWorldMap;
+}
+
 int runMainGame(Console& con) {
   if (!takeHandOff()) {
     con.print("Improper file sequence");
@@ -73,16 +87,7 @@ int runMainGame(Console& con) {
   if (!loadPersona(g, error)) return stopWith(con, error);
 
   try {
-    con.armQuitKey(true);
-    con.setGraphicsMode();
-    fillTileColours(g);
-    blankView(g);
-    drawFrame(g);
-    fillArmsNames(g);
-    if (g.stat(musicOption) == 1) g.fm.loadTables();
-    if (g.stat(frigateX) == kAboard)
-      g.glyphs.exchange(kAdventurer, kFrigate);  // saved aboard: the figure is the frigate
-    g.currentPlace = kWorldMap;
+    setUpScreenAndTables(g);
     loadPlace(g);
     runTurns(g);
   } catch (const QuitRequested&) {

@@ -13,6 +13,12 @@ namespace vemar {
 // exit code.
 int runMainGame(Console& con);
 
+// With the glyphs and the adventurer read: the quit key armed, the game
+// screen drawn, the colour and arms tables filled, the FM tables loaded for
+// music, the figure a frigate when saved aboard, and the world map as the
+// place to load.
+void setUpScreenAndTables(Game& g);
+
 // True when link.dat's text is the launcher's mark: it begins with a number.
 bool isHandOffMark(const std::string& text);
 

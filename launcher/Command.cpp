@@ -16,6 +16,34 @@ std::string folded(std::string s) {
   return s;
 }
 
+// The options that take a value, as "--name VALUE" or "--name=VALUE".
+struct OptionWithValue {
+  const char* name;
+  const char* what;
+  std::string CommandRequest::*field;
+};
+constexpr OptionWithValue kOptionsWithValue[] = {
+    {"--save-dir", "a folder", &CommandRequest::saveDir},
+    {"--record", "a file", &CommandRequest::record},
+    {"--replay", "a file", &CommandRequest::replay},
+};
+
+const OptionWithValue* optionWithValue(const std::string& arg) {
+  for (const OptionWithValue& option : kOptionsWithValue) {
+    const std::string_view name = option.name;
+    if (arg == name || (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+                        arg[name.size()] == '='))
+      return &option;
+  }
+  return nullptr;
+}
+
+// A file the player named, as seen from the folder he named it in.
+std::string fromFolder(const std::string& file, const std::string& folder) {
+  if (file.empty() || file.front() == '/' || folder.empty()) return file;
+  return folder + (folder.back() == '/' ? "" : "/") + file;
+}
+
 }  // namespace
 
 bool parseCommand(const std::vector<std::string>& args, CommandRequest& request,
@@ -32,22 +60,22 @@ bool parseCommand(const std::vector<std::string>& args, CommandRequest& request,
       request.fullscreen = false;
     } else if (a == "--skip-intro") {
       request.skipIntro = true;
-    } else if (a == "--save-dir" || a.rfind("--save-dir=", 0) == 0) {
-      std::string dir;
-      if (a == "--save-dir") {
+    } else if (const OptionWithValue* option = optionWithValue(a)) {
+      std::string value;
+      if (a == option->name) {
         if (i + 1 >= args.size()) {
-          error = "--save-dir needs a folder";
+          error = std::string(option->name) + " needs " + option->what;
           return false;
         }
-        dir = args[++i];
+        value = args[++i];
       } else {
-        dir = a.substr(std::string("--save-dir=").size());
+        value = a.substr(std::string_view(option->name).size() + 1);
       }
-      if (dir.empty()) {
-        error = "--save-dir needs a folder";
+      if (value.empty()) {
+        error = std::string(option->name) + " needs " + option->what;
         return false;
       }
-      request.saveDir = dir;
+      request.*(option->field) = value;
     } else if (a == "--help" || a == "-h") {
       request.action = CommandRequest::Action::Help;
     } else if (a == "--version") {
@@ -85,20 +113,28 @@ std::optional<GameLayout> findGameLayout(const std::string& ownFolder, const Use
 }
 
 LaunchPlan planLaunch(const CommandRequest& request, const GameLayout& layout,
-                      const Settings& settings, bool settingsRead) {
+                      const Settings& settings, bool settingsRead, const std::string& startFolder) {
   LaunchPlan plan;
   plan.program = layout.programs + "/launcher";
   plan.saveDir = request.saveDir.empty() ? layout.saves : request.saveDir;
-  if (request.music || (settingsRead && settings.music)) plan.args.push_back("MUSICSWITCH");
+  // A replay starts the launcher with the command line it was recorded
+  // with; only a --music asked for now is checked against it.
+  const bool settingsMusic = settingsRead && settings.music && request.replay.empty();
+  if (request.music || settingsMusic) plan.args.push_back("MUSICSWITCH");
   if (request.fullscreen)
     plan.environment.emplace_back("VEMAR_FULLSCREEN", *request.fullscreen ? "1" : "0");
   if (request.skipIntro) plan.environment.emplace_back("VEMAR_INTRO", "skip");
+  if (!request.record.empty())
+    plan.environment.emplace_back("VEMAR_RECORD", fromFolder(request.record, startFolder));
+  if (!request.replay.empty())
+    plan.environment.emplace_back("VEMAR_REPLAY", fromFolder(request.replay, startFolder));
   return plan;
 }
 
 std::string helpText(const std::string& savesFolder, const std::string& settingsFile) {
   std::string text =
       "usage: vemar [--music] [--fullscreen | --window] [--skip-intro] [--save-dir DIR]\n"
+      "             [--record FILE] [--replay FILE]\n"
       "       vemar --help | --version\n"
       "\n"
       "The Kingdom of Vemar, a turn-based fantasy role-playing game.\n"
@@ -108,6 +144,8 @@ std::string helpText(const std::string& savesFolder, const std::string& settings
       "  --window         play in a window\n"
       "  --skip-intro     straight to the story screen\n"
       "  --save-dir DIR   keep the saved adventurer in DIR\n"
+      "  --record FILE    record the run (every key, the dice's seed) in FILE\n"
+      "  --replay FILE    play a recorded run back, from the same saved adventurer\n"
       "\n"
       "At the story screen a key brings the menu: C calls forth a new adventurer,\n"
       "J journeys on with the saved one, R shows the story again.\n"

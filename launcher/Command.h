@@ -4,7 +4,8 @@
 // enters the folder of the saves, and starts the launcher in its own place,
 // with MUSICSWITCH when music is wanted. The launcher and the main game keep
 // their command lines as they always were; what the options ask of them
-// travels in the environment (VEMAR_FULLSCREEN, VEMAR_INTRO).
+// travels in the environment (VEMAR_FULLSCREEN, VEMAR_INTRO, VEMAR_RECORD,
+// VEMAR_REPLAY).
 //
 //   Option             What it asks for
 //   --music            music for this start, whatever the settings say
@@ -13,6 +14,10 @@
 //   --skip-intro       straight to the story screen (VEMAR_INTRO=skip)
 //   --save-dir DIR     the saved adventurer in DIR instead of the player's
 //                      data folder (made when missing)
+//   --record FILE      the run recorded in FILE (VEMAR_RECORD)
+//   --replay FILE      a recorded run played back (VEMAR_REPLAY); the
+//                      recording brings its own command line, so the
+//                      settings add no music to it
 //   --help, --version  what the command is, and nothing is started
 
 #include <optional>
@@ -34,6 +39,8 @@ struct CommandRequest {
   std::optional<bool> fullscreen;
   bool skipIntro = false;
   std::string saveDir;  // "" for the layout's own
+  std::string record;   // the recording to make, as given ("" for none)
+  std::string replay;   // the recording to play back, as given
 };
 
 // Reads the arguments (without the program's name). False with `error`
@@ -62,9 +69,11 @@ struct LaunchPlan {
 };
 // `settingsRead`: whether this run reads the player's settings at all (a
 // window, or VEMAR_CONFIG); without them music comes only with --music, as
-// the original launcher has it.
+// the original launcher has it. `startFolder` is where the player ran the
+// command: a recording named relatively lies there, not in the saves'
+// folder the launcher starts in.
 LaunchPlan planLaunch(const CommandRequest& request, const GameLayout& layout,
-                      const Settings& settings, bool settingsRead);
+                      const Settings& settings, bool settingsRead, const std::string& startFolder);
 
 // --help: the options, the command keys in brief, and where this player's
 // saves and settings lie.

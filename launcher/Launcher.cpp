@@ -269,10 +269,13 @@ int launcherMain(Console& con) {
     std::cerr << introError << std::endl;
     return 2;
   }
-  // The mark of a seen intro is the player's: kept only where settings are.
+  // The mark of a seen intro is the player's: kept only where settings are,
+  // and left alone by a replay, which the player watches rather than plays.
+  // A replay's intro goes as it went when it was recorded.
   const std::string seenFile = settingsInUse(con.isHeadless()) ? introSeenPath() : "";
-  l.intro = introPace(intro, !seenFile.empty() && fileExists(seenFile));
-  if (intro == Intro::First && l.intro == IntroPace::Whole) l.introSeenFile = seenFile;
+  l.intro = con.introPace(introPace(intro, !seenFile.empty() && fileExists(seenFile)));
+  if (intro == Intro::First && l.intro == IntroPace::Whole && !con.isReplay())
+    l.introSeenFile = seenFile;
   try {
     // The terminal's text screen, as the launcher finds it.
     if (con.mode() == ScreenMode::Graphics) con.setTextMode(80);

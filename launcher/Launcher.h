@@ -30,11 +30,6 @@ using TitlePicture = std::array<TitlePoint, kTitlePoints>;
 // The longest name a new adventurer may take.
 inline constexpr int kMaxNameLength = 14;
 
-// How the banner and the title run (the `intro` setting, or VEMAR_INTRO):
-// whole and never cut short, as the original; whole unless a key skips them
-// to the story screen; or not at all.
-enum class IntroPace { Whole, AnyKeySkips, None };
-
 // Thrown by the banner's and the title's pauses when a key skips the intro.
 struct IntroSkipped {};
 

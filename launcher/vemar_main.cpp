@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,7 +42,19 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("VEMAR_DISPLAY");
   const bool headless = display != nullptr && std::string(display) == "headless";
   const Settings settings = loadSettings(headless, false);
-  const LaunchPlan plan = planLaunch(request, *layout, settings, settingsInUse(headless));
+  // The launcher starts in the saves' folder: a recording named relatively
+  // is taken from the folder the player is in now.
+  std::error_code here;
+  const std::string startFolder = std::filesystem::current_path(here).string();
+  for (const std::string* file : {&request.record, &request.replay}) {
+    if (here && !file->empty() && file->front() != '/') {
+      std::cerr << "vemar: " << *file << ": the current folder is gone (" << here.message()
+                << "); give its full path\n";
+      return 1;
+    }
+  }
+  const LaunchPlan plan =
+      planLaunch(request, *layout, settings, settingsInUse(headless), startFolder);
 
   if (!makeFolders(plan.saveDir, error)) {
     std::cerr << "vemar: the saves' folder " << error << "\n";

@@ -7,7 +7,8 @@
 #   core/console/web (the page's own console pieces) on core/console only
 #
 # combat, world and town never include each other; only game (the main
-# program) knows every subsystem. tools/, tests/ and bench/ are not held.
+# program) knows every subsystem. Only core/console talks to the platform
+# library (#include <SDL...>). tools/, tests/ and bench/ are not held.
 #
 # Usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: this repository)
 # Prints one line per include that breaks the order and fails; else passes.
@@ -50,6 +51,13 @@ for folder in "${folders[@]}"; do
         broken=$((broken + 1))
       fi
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+    [ "$folder" = core/console ] && continue
+    while IFS=: read -r line text; do
+      include="${text#*<}"
+      include="${include%%>*}"
+      echo "$file:$line: includes <$include>; only core/console talks to the platform library"
+      broken=$((broken + 1))
+    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' "$file" || true)
   done
 done
 

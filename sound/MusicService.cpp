@@ -1,6 +1,5 @@
 #include "sound/MusicService.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/console/AudioOutput.h"
 #include "core/console/MusicLink.h"
 #include "core/console/Printable.h"
 #include "sound/FmChip.h"
@@ -152,39 +152,22 @@ class Service {
 
   void openAudio() {
     if (!o_.audio) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::cerr << "roler: no audio output (" << SDL_GetError() << "): the music is silent\n";
+    std::string why;
+    if (!audio_.open(o_.sampleRate, o_.bufferSamples,
+                     [this](std::int16_t* out, int n) { fillAudio(out, n); }, why)) {
+      std::cerr << "roler: " << why << ": the music is silent\n";
       silentByFault_ = true;
-      return;
     }
-    sdlAudio_ = true;
-    SDL_AudioSpec want{}, have{};
-    want.freq = o_.sampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = static_cast<Uint16>(o_.bufferSamples);
-    want.callback = &Service::audioCallback;
-    want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      std::cerr << "roler: no audio device (" << SDL_GetError() << "): the music is silent\n";
-      silentByFault_ = true;
-      return;
-    }
-    SDL_PauseAudioDevice(device_, 0);
   }
 
-  bool audioRunning() const { return device_ != 0; }
+  bool audioRunning() const { return audio_.running(); }
 
-  static void audioCallback(void* self, Uint8* stream, int bytes) {
-    auto* s = static_cast<Service*>(self);
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
-    const int n = bytes / 2;
+  void fillAudio(std::int16_t* out, int n) {
     {
-      std::lock_guard<std::mutex> hold(s->m_);
-      s->player_.render(out, n);
+      std::lock_guard<std::mutex> hold(m_);
+      player_.render(out, n);
     }
-    if (s->o_.tap) s->o_.tap(out, n);
+    if (o_.tap) o_.tap(out, n);
   }
 
   // Without a device the song still keeps its time: what is due is rendered
@@ -385,14 +368,7 @@ class Service {
       close(lockFd_);  // a new service may start now
       lockFd_ = -1;
     }
-    if (device_ != 0) {
-      SDL_CloseAudioDevice(device_);
-      device_ = 0;
-    }
-    if (sdlAudio_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      sdlAudio_ = false;
-    }
+    audio_.close();
   }
 
   const MusicServiceOptions& o_;
@@ -402,8 +378,7 @@ class Service {
   int lockFd_ = -1;
   int listenFd_ = -1;
   std::string socketPath_;
-  SDL_AudioDeviceID device_ = 0;
-  bool sdlAudio_ = false;
+  AudioOutput audio_;
   bool silentByFault_ = false;
   bool toldSilent_ = false;
   bool quit_ = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/console/Console.h"
+#include "core/console/Cp437.h"
 #include "core/console/KeyScript.h"
 
 namespace vemar {
@@ -187,6 +188,31 @@ TEST(ConsoleInput, FlushKeysKeepsTheScript) {
   auto con = Console::headless("ab");
   con->flushKeys();
   EXPECT_EQ(con->waitKey(), "a");
+}
+
+// Typed characters, as the window and the page deliver them in UTF-8,
+// become the PC's characters; what the PC cannot show types nothing.
+TEST(ConsoleInput, TypedUnicodeBecomesThePcsCharacters) {
+  struct Case {
+    const char* typed;
+    std::vector<unsigned char> codes;
+  };
+  const Case cases[] = {
+      {"a", {'a'}},
+      {"Zoe 7", {'Z', 'o', 'e', ' ', '7'}},
+      {"\xC3\xA9", {130}},               // é
+      {"\xC3\xB1\xC3\x87", {164, 128}},  // ñ Ç
+      {"\xE2\x96\x91", {176}},           // the light shade
+      {"\xE2\x82\xAC", {0}},             // the euro sign: none on the PC
+      {"\xF0\x9F\x98\x80", {0}},         // an emoji
+      {"\x7F", {0}},                     // a control character
+      {"\xC3", {0}},                     // a sequence cut short
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> codes;
+    for (char32_t u : decodeUtf8(c.typed)) codes.push_back(unicodeToCp437(u));
+    EXPECT_EQ(codes, c.codes) << c.typed;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/console/Console.h"
 #include "core/console/KeyScript.h"
 #include "core/console/Recording.h"
+#include "launcher/Launcher.h"
 #include "tests/support/Scenario.h"
 
 namespace fs = std::filesystem;
@@ -35,10 +36,12 @@ TEST(RecordingFile, ReadsBackAsWritten) {
   Recording r;
   r.seed = 18446744073709551615ull;
   r.parts.push_back({"launcher", {"MUSICSWITCH"}, "<Wait 120>xc<lt>bob<Enter>"});
+  r.parts.back().intro = IntroPace::AnyKeySkips;
   r.parts.push_back({"VEMARCNJ", {}, "<Up>\tA<Left><NumLock><Esc><Wait 0.25><F10>\x82\n<Del>"});
   const std::string text = r.text();
   EXPECT_EQ(text.rfind("vemar-run 1\nseed 18446744073709551615\nprogram launcher\n"
-                       "args MUSICSWITCH\nkeys\n<Wait 120>xc<lt>bob<Enter>\nprogram VEMARCNJ\n",
+                       "args MUSICSWITCH\nintro skippable\nkeys\n<Wait 120>xc<lt>bob<Enter>\n"
+                       "program VEMARCNJ\nkeys\n",
                        0),
             0u)
       << text;
@@ -47,6 +50,8 @@ TEST(RecordingFile, ReadsBackAsWritten) {
   ASSERT_EQ(back.parts.size(), 2u);
   EXPECT_EQ(back.parts[0].args, std::vector<std::string>{"MUSICSWITCH"});
   EXPECT_TRUE(back.parts[1].args.empty());
+  EXPECT_EQ(back.parts[0].intro, IntroPace::AnyKeySkips);
+  EXPECT_EQ(back.parts[1].intro, std::nullopt);
   for (std::size_t p = 0; p < 2; ++p) {
     EXPECT_EQ(back.parts[p].program, r.parts[p].program);
     const auto want = parseKeyScript(r.parts[p].keys, "want");
@@ -328,9 +333,10 @@ Ran runProgram(const test::Scenario& s, const std::string& program,
   if (child < 0) return {};
   if (child == 0) {
     if (::chdir(s.dir.c_str()) != 0) ::_exit(126);
-    for (const char* name : {"VEMAR_KEYS", "VEMAR_KEYS_AT", "VEMAR_SEED", "VEMAR_REPLAY",
-                             "VEMAR_REPLAY_AT", "VEMAR_RECORD", "VEMAR_RECORD_AT",
-                             "VEMAR_TRANSCRIPT", "VEMAR_STATE", "VEMAR_SOUNDS", "VEMAR_SCREENSHOT"})
+    for (const char* name :
+         {"VEMAR_KEYS", "VEMAR_KEYS_AT", "VEMAR_SEED", "VEMAR_REPLAY", "VEMAR_REPLAY_AT",
+          "VEMAR_RECORD", "VEMAR_RECORD_AT", "VEMAR_TRANSCRIPT", "VEMAR_STATE", "VEMAR_SOUNDS",
+          "VEMAR_SCREENSHOT", "VEMAR_INTRO", "VEMAR_CONFIG"})
       ::unsetenv(name);
     ::setenv("VEMAR_DISPLAY", "headless", 1);
     ::setenv("XDG_RUNTIME_DIR", s.dir.c_str(), 1);
@@ -466,6 +472,87 @@ TEST(RecordedRun, PlaysInAWindowAtTheRecordedPace) {
   EXPECT_GE(took, 0.7) << "the recorded pauses are real in a window";
 }
 
+// The launcher's intro goes as the player's settings, the mark of a seen
+// intro and VEMAR_INTRO decide; its replay goes as the recording says, with
+// none of them, and marks nothing as seen.
+TEST(RecordedRun, TheIntroGoesAsItWentWhenRecorded) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> recordedWith;
+    bool seenBefore;
+    std::string keys;
+    std::string line;  // the recording's intro line
+    bool credits;      // the title ran to its end
+    std::map<std::string, std::string> replayedWith;
+  } cases[] = {
+      {"skipped", {{"VEMAR_INTRO", "skip"}}, false, "", "intro none", false, {}},
+      {"a key skipped the banner",
+       {{"VEMAR_CONFIG", "vemar.conf"}},
+       true,
+       "<Wait 30>x",
+       "intro skippable",
+       false,
+       {}},
+      // The player's "first" now, with no mark: a window would play it whole
+      // and mark it seen; a replay plays it as recorded and marks nothing.
+      {"whole, played back where it would be skipped",
+       {},
+       false,
+       "<Wait 120>",
+       "intro whole",
+       true,
+       {{"VEMAR_INTRO", "skip"}}},
+      {"whole, played back where the player has not seen it",
+       {},
+       false,
+       "<Wait 120>",
+       "intro whole",
+       true,
+       {{"VEMAR_CONFIG", "vemar.conf"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Scenario s;
+    const std::map<std::string, std::string> home = {{"XDG_STATE_HOME", s.path("state")},
+                                                     {"XDG_CONFIG_HOME", s.path("config")},
+                                                     {"HOME", s.path("home")}};
+    if (c.seenBefore) {
+      fs::create_directories(s.path("state/vemar"));
+      s.write("state/vemar/intro-seen", "seen\n");
+    }
+    s.write("keys.txt", c.keys + "xcbob<Enter>x<Up><Right><Up>");
+    auto env = outputsTo("1");
+    env.insert(home.begin(), home.end());
+    env.insert(c.recordedWith.begin(), c.recordedWith.end());
+    env["VEMAR_KEYS"] = "keys.txt";
+    env["VEMAR_RECORD"] = "run.txt";
+    ASSERT_EQ(runProgram(s, "launcher", env).status, 0);
+    const Outputs recorded = outputsOf(s, "1");
+    EXPECT_NE(recorded.state.find("Bob"), std::string::npos) << "the keys made Bob";
+    EXPECT_EQ(recorded.transcript.find(CreditLines[0]) != std::string::npos, c.credits);
+    const std::string run = s.read("run.txt");
+    EXPECT_NE(run.find("\nprogram launcher\n" + c.line + "\nkeys\n"), std::string::npos) << run;
+    EXPECT_EQ(run.find("intro", run.find("program VEMARCNJ")), std::string::npos) << run;
+    const bool seen = fs::exists(s.path("state/vemar/intro-seen"));
+
+    s.remove("persona.dat");
+    s.remove("link.dat");
+    auto again = outputsTo("2");
+    again.insert(home.begin(), home.end());
+    again.insert(c.replayedWith.begin(), c.replayedWith.end());
+    again["VEMAR_REPLAY"] = "run.txt";
+    again["VEMAR_RECORD"] = "run2.txt";
+    const Ran ran = runProgram(s, "launcher", again);
+    EXPECT_EQ(ran.status, 0) << ran.error;
+    const Outputs replayed = outputsOf(s, "2");
+    EXPECT_TRUE(replayed.transcript == recorded.transcript);
+    EXPECT_TRUE(replayed.state == recorded.state);
+    EXPECT_TRUE(replayed.sounds == recorded.sounds);
+    EXPECT_EQ(s.read("run2.txt"), run) << "a recording of the replay is the recording";
+    EXPECT_EQ(fs::exists(s.path("state/vemar/intro-seen")), seen) << "a replay marks nothing";
+  }
+}
+
 // ---- Refused files ---------------------------------------------------------------
 
 TEST(RecordedRun, ADamagedOrForeignFileIsRefusedWithOneLine) {
@@ -512,6 +599,10 @@ TEST(RecordedRun, ADamagedOrForeignFileIsRefusedWithOneLine) {
        "bad.txt:3: the keys of VEMARCNJ, not of launcher"},
       {"the launcher's run for the game", head + "program launcher\nkeys\nx\n", "VEMARCNJ",
        "bad.txt:3: the keys of launcher, not of VEMARCNJ"},
+      {"a damaged intro", head + "program launcher\nargs MUSICSWITCH\nintro sideways\nkeys\nx\n",
+       "launcher", "bad.txt:5: the intro \"sideways\" is none of whole, skippable and none"},
+      {"an intro of the game", head + "program VEMARCNJ\nintro none\nkeys\n<Up>\n", "VEMARCNJ",
+       "bad.txt:4: only the launcher has an intro"},
   };
   test::Scenario s;
   for (const auto& c : cases) {

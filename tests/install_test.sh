@@ -3,7 +3,8 @@
 # into a scratch prefix, played headless from another folder through
 # `vemar` (an adventurer called forth and saved with Q, then resumed with
 # J), with the saves in the player's data folder and not one file of the
-# installed tree changed. Then the same from the Debian package, unpacked.
+# installed tree changed; a run recorded and played back with --record and
+# --replay. Then the same from the Debian package, unpacked.
 #
 # Usage: tests/install_test.sh BUILD_DIR
 # (VEMAR_KEEP_INSTALL=1 keeps the scratch folder to look at afterwards.)
@@ -21,7 +22,8 @@ fail() {
 listing() { (cd "$1" && find . -printf '%p %y %s %m %T@\n' | sort); }
 
 # Plays a headless run of `vemar` in PREFIX from a folder of its own, as a
-# player whose folders all lie in the scratch folder.
+# player whose folders all lie in the scratch folder. KEYS "" types none (a
+# replay brings its own); a run.txt there (a recording) may stay.
 #   play PREFIX NAME KEYS [VEMAR_ARGS...]
 play() {
   local prefix=$1 name=$2 keys=$3
@@ -29,21 +31,28 @@ play() {
   local home="$scratch/home-$(basename "$prefix")"
   local here="$scratch/elsewhere-$name"
   mkdir -p "$home" "$here"
-  printf '%s' "$keys" > "$here/keys.txt"
+  local script=()
+  if [ -n "$keys" ]; then
+    printf '%s' "$keys" > "$here/keys.txt"
+    script=(VEMAR_KEYS="$here/keys.txt")
+  fi
   (
     cd "$here"
     env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u VEMAR_CONFIG \
-      -u VEMAR_KEYS_AT -u VEMAR_INTRO -u VEMAR_FULLSCREEN -u VEMAR_WINDOW \
+      -u VEMAR_KEYS -u VEMAR_KEYS_AT -u VEMAR_INTRO -u VEMAR_FULLSCREEN -u VEMAR_WINDOW \
+      -u VEMAR_RECORD -u VEMAR_RECORD_AT -u VEMAR_REPLAY -u VEMAR_REPLAY_AT \
       HOME="$home" XDG_RUNTIME_DIR="$scratch/runtime" \
-      VEMAR_DISPLAY=headless VEMAR_SEED=7 VEMAR_KEYS="$here/keys.txt" \
+      VEMAR_DISPLAY=headless VEMAR_SEED=7 "${script[@]}" \
       VEMAR_TRANSCRIPT="$here/transcript.txt" VEMAR_STATE="$here/state.txt" \
       "$prefix/bin/vemar" "$@" > "$here/stdout.txt" 2> "$here/stderr.txt"
   ) || fail "$name: vemar ended with $? ($(cat "$here/stderr.txt"))"
   # Nothing but the run's own records lands in the folder it was started from.
-  local left
+  local left want
   left="$(cd "$here" && ls | tr '\n' ' ')"
-  [ "$left" = "keys.txt state.txt stderr.txt stdout.txt transcript.txt " ] ||
-    fail "$name: files left where vemar was started: $left"
+  want="${keys:+keys.txt }"
+  if [ -e "$here/run.txt" ]; then want+="run.txt "; fi
+  want+="state.txt stderr.txt stdout.txt transcript.txt "
+  [ "$left" = "$want" ] || fail "$name: files left where vemar was started: $left"
 }
 
 # A new adventurer called Bob, saved at once on the world map; then Esc.
@@ -107,6 +116,23 @@ check_tree "$prefix"
 # A save folder of the player's choosing.
 play "$prefix" chosen "$create_keys" --save-dir "$scratch/chosen"
 [ -f "$scratch/chosen/persona.dat" ] || fail "--save-dir: no persona.dat in the chosen folder"
+
+# A run recorded with --record, its file named from the folder vemar was
+# started in (not the saves' folder it starts the game in), and played back
+# with --replay from the same start (no adventurer): the same end.
+play "$prefix" record "$create_keys" --save-dir "$scratch/recorded" --record run.txt
+[ -f "$scratch/elsewhere-record/run.txt" ] || fail "--record: no run.txt where vemar was started"
+head -n 1 "$scratch/elsewhere-record/run.txt" | grep -qx "vemar-run 1" ||
+  fail "--record: run.txt is no recording"
+mkdir -p "$scratch/elsewhere-replay"
+cp "$scratch/elsewhere-record/run.txt" "$scratch/elsewhere-replay/"
+play "$prefix" replay "" --save-dir "$scratch/replayed" --replay run.txt
+for f in transcript.txt state.txt; do
+  cmp -s "$scratch/elsewhere-record/$f" "$scratch/elsewhere-replay/$f" ||
+    fail "--replay: the $f differs from the recorded run's"
+done
+cmp -s "$scratch/recorded/persona.dat" "$scratch/replayed/persona.dat" ||
+  fail "--replay: the adventurer saved differs from the recorded run's"
 
 # ---- the Debian package ---------------------------------------------------------
 if command -v dpkg-deb > /dev/null && command -v cpack > /dev/null; then

@@ -56,8 +56,17 @@ TEST(VemarCommand, OptionsAreRead) {
 }
 
 TEST(VemarCommand, UnknownOrIncompleteOptionsAreRefused) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--save-dir"}, {"--save-dir="}, {"--fast"}, {"MUSICSWITCH "}, {"-x"}, {"\x1b]0;x"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--save-dir"},
+                                             {"--save-dir="},
+                                             {"--record"},
+                                             {"--replay="},
+                                             {"--music", "--replay"},
+                                             {"--records", "run.txt"},
+                                             {"--fast"},
+                                             {"MUSICSWITCH "},
+                                             {"-x"},
+                                             {"\x1b]0;x"}}) {
     CommandRequest r;
     std::string error;
     EXPECT_FALSE(parseCommand(args, r, error)) << args[0];
@@ -144,7 +153,7 @@ TEST(VemarCommand, ThePlanCarriesMusicWindowAndIntro) {
     CommandRequest r;
     std::string error;
     ASSERT_TRUE(parseCommand(c.args, r, error));
-    const LaunchPlan plan = planLaunch(r, layout, c.settings, c.settingsRead);
+    const LaunchPlan plan = planLaunch(r, layout, c.settings, c.settingsRead, "/home/bob");
     EXPECT_EQ(plan.program, "/opt/libexec/vemar/launcher");
     EXPECT_EQ(plan.args, c.launcherArgs);
     EXPECT_EQ(plan.environment, c.environment);
@@ -152,12 +161,53 @@ TEST(VemarCommand, ThePlanCarriesMusicWindowAndIntro) {
   }
 }
 
+// The launcher starts in the saves' folder, so a recording is named for it
+// from the folder vemar was started in; a replay brings its own command
+// line, which the settings' music must not contradict.
+TEST(VemarCommand, RecordAndReplayNameTheirFileFromWhereVemarStarted) {
+  const GameLayout layout{"/g", "/g", false};
+  const struct {
+    std::vector<std::string> args;
+    std::string startFolder;
+    std::vector<std::string> launcherArgs;
+    std::vector<std::pair<std::string, std::string>> environment;
+  } cases[] = {
+      {{"--record", "run.txt"},
+       "/home/bob/runs",
+       {"MUSICSWITCH"},
+       {{"VEMAR_RECORD", "/home/bob/runs/run.txt"}}},
+      {{"--record=/tmp/run.txt"}, "/home/bob", {"MUSICSWITCH"}, {{"VEMAR_RECORD", "/tmp/run.txt"}}},
+      {{"--replay", "old/run.txt"}, "/home/bob/", {}, {{"VEMAR_REPLAY", "/home/bob/old/run.txt"}}},
+      {{"--music", "--replay", "run.txt"}, "/", {"MUSICSWITCH"}, {{"VEMAR_REPLAY", "/run.txt"}}},
+      {{"--replay=../run.txt", "--skip-intro", "--record", "again.txt"},
+       "/w",
+       {},
+       {{"VEMAR_INTRO", "skip"},
+        {"VEMAR_RECORD", "/w/again.txt"},
+        {"VEMAR_REPLAY", "/w/../run.txt"}}},
+      {{"--record", "--music"},  // a file of that name: the option takes the next word
+       "/w",
+       {"MUSICSWITCH"},
+       {{"VEMAR_RECORD", "/w/--music"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    CommandRequest r;
+    std::string error;
+    ASSERT_TRUE(parseCommand(c.args, r, error)) << error;
+    const LaunchPlan plan = planLaunch(r, layout, Settings{}, true, c.startFolder);
+    EXPECT_EQ(plan.args, c.launcherArgs);
+    EXPECT_EQ(plan.environment, c.environment);
+    EXPECT_EQ(plan.saveDir, "/g");
+  }
+}
+
 TEST(VemarCommand, HelpTellsTheKeysAndWhereThingsLie) {
   const std::string help =
       helpText("/home/bob/.local/share/vemar", "/home/bob/.config/vemar/vemar.conf");
-  for (const char* part :
-       {"--music", "--fullscreen", "--window", "--skip-intro", "--save-dir", "Esc", "NumLock", "Q",
-        "Alt+Enter", "F12", "/home/bob/.local/share/vemar", "/home/bob/.config/vemar/vemar.conf"})
+  for (const char* part : {"--music", "--fullscreen", "--window", "--skip-intro", "--save-dir",
+                           "--record", "--replay", "Esc", "NumLock", "Q", "Alt+Enter", "F12",
+                           "/home/bob/.local/share/vemar", "/home/bob/.config/vemar/vemar.conf"})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

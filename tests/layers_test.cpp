@@ -66,6 +66,9 @@ TEST(CheckLayersScript, PassesTheOrderAndNamesEveryBreak) {
       {"game/Startup.cpp", "#include \"launcher/Launcher.h\"", false},
       {"core/View.cpp", "#include \"tests/support/TestGame.h\"", false},
       {"core/View.cpp", "  #  include \"town/Town.h\"", false},
+      {"core/console/AudioOutput.cpp", "#include <SDL.h>", true},
+      {"sound/MusicService.cpp", "#include <SDL.h>", false},
+      {"launcher/Launcher.cpp", "#include <SDL2/SDL_audio.h>", false},
   };
   for (const LayerCase& c : cases) {
     const CheckResult r = checkTree(c.file, c.includeLine);
@@ -75,7 +78,7 @@ TEST(CheckLayersScript, PassesTheOrderAndNamesEveryBreak) {
       EXPECT_EQ(r.exitCode, 1) << c.file << ": " << c.includeLine << "\n" << r.output;
       // The file, the line of the include and the include itself are named.
       const std::string line = c.includeLine;
-      const std::string quoted = line.substr(line.find('"'));
+      const std::string quoted = line.substr(line.find_first_of("\"<"));
       EXPECT_NE(r.output.find(std::string(c.file) + ":3: includes " + quoted), std::string::npos)
           << r.output;
     }

@@ -5,23 +5,33 @@
 //   questbot --table FIRST-LAST
 //
 // One line per stage reached ("stage NAME at turn T"), then "won in T turns"
-// (exit 0) or "lost: REASON at turn T" (exit 1). --record writes every key
-// typed, launcher and game, as a VEMAR_KEYS script to FILE and the seed to
-// FILE.seed: VEMAR_SEED=$(cat FILE.seed) VEMAR_KEYS=FILE VEMAR_DISPLAY=headless
-// ./launcher replays the run. --table plays each seed, replays each win
-// through the two programs and prints seed, result, turns and real seconds.
+// (exit 0) or "lost: REASON at turn T" (exit 1). --record leaves the run as
+// a recording (the seed and every key typed, launcher and game) in FILE:
+// VEMAR_REPLAY=FILE VEMAR_DISPLAY=headless ./launcher, in a copy of the game
+// folder with no adventurer, plays it back to the same end. --table plays
+// each seed, plays each win's recording back through the two programs and
+// prints seed, result, turns and real seconds.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
 #include <string>
 
+#include "core/console/Printable.h"
 #include "tools/questbot/Run.h"
 
 namespace {
+
+// A whole number of digits only.
+bool wholeNumber(std::string_view text, std::uint64_t& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
 
 // The bot's own lines go to the real standard output; the game's closing
 // lines, which it prints to standard output when it ends, go nowhere.
@@ -62,7 +72,8 @@ class FdBuffer : public std::streambuf {
 int main(int argc, char** argv) {
   using namespace vemar::bot;
   RunOptions options;
-  int first = -1, last = -1;
+  std::uint64_t first = 0, last = 0;
+  bool table = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](const char* what) -> std::string {
@@ -73,7 +84,11 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--seed") {
-      options.seed = std::strtoull(value("a number").c_str(), nullptr, 10);
+      const std::string seed = value("a number");
+      if (!wholeNumber(seed, options.seed)) {
+        std::cerr << "questbot: the seed \"" << vemar::printable(seed) << "\" is no whole number\n";
+        return 2;
+      }
     } else if (a == "--record") {
       options.record = value("a file");
     } else if (a == "--verbose") {
@@ -81,14 +96,26 @@ int main(int argc, char** argv) {
     } else if (a == "--table") {
       const std::string range = value("a range such as 1-20");
       const std::size_t dash = range.find('-');
-      first = std::atoi(range.c_str());
-      last = dash == std::string::npos ? first : std::atoi(range.c_str() + dash + 1);
-      if (first < 0 || last < first) {
-        std::cerr << "questbot: bad range " << range << "\n";
+      const std::string_view all(range);
+      const std::string_view to = dash == std::string::npos ? all : all.substr(dash + 1);
+      table = wholeNumber(all.substr(0, dash), first) && wholeNumber(to, last) && first <= last &&
+              last < 1000000;
+      if (!table) {
+        std::cerr << "questbot: \"" << vemar::printable(range)
+                  << "\" is no range of seeds such as 1-20\n";
         return 2;
       }
     } else {
       std::cerr << "usage: questbot --seed N [--record FILE] [--verbose] | --table FIRST-LAST\n";
+      return 2;
+    }
+  }
+  if (!options.record.empty()) {
+    // The file is claimed at once (a recording of nothing yet), so that a
+    // run of many minutes does not end in a file that cannot be written.
+    std::string error;
+    if (!vemar::Recording::ofProgram(options.seed, "launcher", "").write(options.record, error)) {
+      std::cerr << "questbot: " << error << "\n";
       return 2;
     }
   }
@@ -101,7 +128,11 @@ int main(int argc, char** argv) {
   }
   FdBuffer buffer(real);
   std::ostream out(&buffer);
-  if (first >= 0) return playTable(first, last, out);
+  if (table) return playTable(static_cast<int>(first), static_cast<int>(last), out);
   const RunResult r = playOne(options, out);
+  if (!r.recordError.empty()) {
+    std::cerr << "questbot: " << r.recordError << "\n";
+    return 2;
+  }
   return r.won ? 0 : 1;
 }

@@ -57,6 +57,7 @@ struct Playback {
   std::string keys;
   std::uint64_t seed = 0;
   std::vector<std::string> args;
+  std::optional<IntroPace> intro;
   std::size_t nextAt = 0;  // where the next program's keys begin
 };
 
@@ -100,6 +101,7 @@ Playback playbackFor(const std::string& path, const std::string& program,
   }
   p.args = part.args;
   p.keys = part.keys;
+  p.intro = part.intro;
   p.items = parseKeyScript(p.keys, path);
   if (i + 1 < parts.size()) p.nextAt = parts[i + 1].at;
   return p;
@@ -234,6 +236,7 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
                       replayPath);
     im.replaying = true;
     im.replayNextAt = playback.nextAt;
+    im.replayIntro = playback.intro;
   }
   im.keys.recorder() = std::move(recorder);
   im.keys.recorder().begin(im.keys.keyClock(), im.keys.script().head());
@@ -249,6 +252,16 @@ std::unique_ptr<Console> Console::fromEnvironment(const std::string& program, in
 Backend& Console::backend() { return *impl_->backend; }
 bool Console::isHeadless() const { return impl_->backend->isHeadless(); }
 const Settings& Console::settings() const { return impl_->settings; }
+bool Console::isReplay() const { return impl_->replaying; }
+
+IntroPace Console::introPace(IntroPace decided) {
+  Impl& im = *impl_;
+  im.introPace = im.replayIntro.value_or(decided);
+  im.keys.recorder().introPace(*im.introPace);
+  return *im.introPace;
+}
+
+std::optional<IntroPace> Console::introPaceTaken() const { return impl_->introPace; }
 Random& Console::random() { return impl_->rng; }
 
 }  // namespace vemar

@@ -249,6 +249,16 @@ class Console {
   // The player's settings as this run took them (the defaults when it reads
   // none: see Settings.h), with VEMAR_FULLSCREEN applied.
   const Settings& settings() const;
+  // The launcher's intro this run: `decided` (by the settings, VEMAR_INTRO
+  // and the mark of a seen intro), unless a recording played back says how
+  // its intro went, which it goes again. A recording being made says it in
+  // the launcher's part. Asked once, before the first key.
+  IntroPace introPace(IntroPace decided);
+  // The pace `introPace` gave; nothing when it was not asked (the main game).
+  std::optional<IntroPace> introPaceTaken() const;
+  // A recording is being played back: the run is watched, not played, and
+  // leaves nothing that is the player's own (the mark of a seen intro).
+  bool isReplay() const;
   // Written at the end of the program: the VEMAR_SCREENSHOT picture (taken
   // when the end was asked for, before any closing screen) and the
   // VEMAR_STATE lines the game hands over.

@@ -34,9 +34,23 @@ bool Recorder::open(const std::string& path, const std::string& program,
   std::string text = head.text();
   // The header lines belong to the first program only.
   if (goOn) text = text.substr(text.find("\nprogram ") + 1);
-  pending_ = text;
-  flush();
+  // Its "keys" line waits: the launcher says first how its intro goes.
+  constexpr std::string_view kKeysLine = "keys\n";
+  text.resize(text.size() - kKeysLine.size());
+  std::fwrite(text.data(), 1, text.size(), file_.get());
+  std::fflush(file_.get());
   return true;
+}
+
+void Recorder::introPace(IntroPace pace) {
+  if (!active() || keysBegun_) return;
+  pending_ += "intro " + std::string(introPaceName(pace)) + "\n";
+}
+
+void Recorder::beginKeys() {
+  if (keysBegun_) return;
+  keysBegun_ = true;
+  pending_ += "keys\n";
 }
 
 void Recorder::begin(double now, std::size_t head) {
@@ -44,7 +58,10 @@ void Recorder::begin(double now, std::size_t head) {
   copied_ = head;
 }
 
-void Recorder::write(std::string_view item) { lines_.add(item, pending_); }
+void Recorder::write(std::string_view item) {
+  beginKeys();
+  lines_.add(item, pending_);
+}
 
 void Recorder::key(const std::string& key, bool numLock) {
   if (numLock != numLock_) {
@@ -104,6 +121,7 @@ void Recorder::end(const KeyScript& script, double now) {
 
 long long Recorder::flush() {
   if (!file_) return -1;
+  beginKeys();
   lines_.end(pending_);
   std::fwrite(pending_.data(), 1, pending_.size(), file_.get());
   pending_.clear();

@@ -30,6 +30,9 @@ class Recorder {
             std::string& error);
   bool active() const { return static_cast<bool>(file_); }
 
+  // The launcher's intro went at `pace`: said in its part before the keys.
+  void introPace(IntroPace pace);
+
   // Typing began at `now`; the script being typed is at item `head`.
   void begin(double now, std::size_t head);
   // A new script took over (the key source typed on), at item `head`.
@@ -47,6 +50,8 @@ class Recorder {
 
  private:
   void write(std::string_view item);
+  // The part's "keys" line, once, before its first key or its end.
+  void beginKeys();
   void key(const std::string& key, bool numLock);
   void measuredPause(double seconds);
 
@@ -58,6 +63,7 @@ class Recorder {
   bool fromKeyboard_ = false;  // a key came from the keyboard: pauses are measured from now on
   std::size_t copied_ = 0;     // the script's items before this one are recorded
   bool ended_ = false;
+  bool keysBegun_ = false;  // the part's "keys" line is written: no more lines before it
 };
 
 }  // namespace vemar::console

@@ -43,6 +43,8 @@ struct Console::Impl {
   // A recording played back, and where the next program's keys begin in it.
   bool replaying = false;
   std::size_t replayNextAt = 0;
+  std::optional<IntroPace> replayIntro;  // how the recorded launcher's intro went
+  std::optional<IntroPace> introPace;    // how this launcher's intro goes
 
   // An in-process host takes the hand-off to the next program itself.
   bool takeHandOff = false;

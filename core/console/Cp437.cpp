@@ -61,4 +61,36 @@ void appendCp437AsUtf8(std::string& out, unsigned char code) {
   }
 }
 
+unsigned char unicodeToCp437(char32_t u) {
+  if (u >= 32 && u < 127) return static_cast<unsigned char>(u);
+  for (int code = 128; code < 256; ++code)
+    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u)
+      return static_cast<unsigned char>(code);
+  return 0;
+}
+
+std::vector<char32_t> decodeUtf8(std::string_view text) {
+  std::vector<char32_t> out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = s + text.size();
+  while (s < end) {
+    char32_t u = *s;
+    int more = 0;
+    if (u >= 0xF0) {
+      u &= 0x07;
+      more = 3;
+    } else if (u >= 0xE0) {
+      u &= 0x0F;
+      more = 2;
+    } else if (u >= 0xC0) {
+      u &= 0x1F;
+      more = 1;
+    }
+    ++s;
+    for (; more > 0 && s < end && (*s & 0xC0) == 0x80; --more, ++s) u = (u << 6) | (*s & 0x3F);
+    out.push_back(u);
+  }
+  return out;
+}
+
 }  // namespace vemar

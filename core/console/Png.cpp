@@ -32,15 +32,24 @@ bool writePalettePng(const std::string& path, const std::uint8_t* pixels, int wi
   return true;
 }
 
-bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
-  png_image image;
+namespace {
+
+// Opens `path` and reads its header into `image`; false, with `error` set
+// and nothing left to free, when it is no PNG that can be read.
+bool beginReading(const std::string& path, png_image& image, std::string& error) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = "cannot read " + path + " (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
+  if (png_image_begin_read_from_file(&image, path.c_str())) return true;
+  error = "cannot read " + path + " (" + image.message + ")";
+  png_image_free(&image);
+  return false;
+}
+
+}  // namespace
+
+bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
+  png_image image;
+  if (!beginReading(path, image, error)) return false;
   const bool paletted = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
   const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
   picture.width = static_cast<int>(image.width);
@@ -78,13 +87,7 @@ bool readPng(const std::string& path, PngPicture& picture, std::string& error) {
 bool readPngRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
                  std::string& error) {
   png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = "cannot read " + path + " (" + image.message + ")";
-    png_image_free(&image);
-    return false;
-  }
+  if (!beginReading(path, image, error)) return false;
   image.format = PNG_FORMAT_RGBA;
   std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {

@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kHeader = "vemar-run ";
 constexpr std::string_view kProgram = "program ";
 constexpr std::string_view kArgs = "args ";
+constexpr std::string_view kIntro = "intro ";
 // A line of keys is broken before the item that would take it past this.
 constexpr std::size_t kLineWidth = 72;
 // The longest number a <Wait N> may hold.
@@ -95,6 +96,24 @@ bool isRecordedProgram(std::string_view program) {
   return program == "launcher" || program == "VEMARCNJ";
 }
 
+std::string_view introPaceName(IntroPace pace) {
+  switch (pace) {
+    case IntroPace::Whole:
+      return "whole";
+    case IntroPace::AnyKeySkips:
+      return "skippable";
+    case IntroPace::None:
+      break;
+  }
+  return "none";
+}
+
+std::optional<IntroPace> introPaceFromName(std::string_view name) {
+  for (const IntroPace pace : {IntroPace::Whole, IntroPace::AnyKeySkips, IntroPace::None})
+    if (name == introPaceName(pace)) return pace;
+  return std::nullopt;
+}
+
 std::string keyScriptName(const std::string& key) {
   if (key.size() == 2 && key[0] == '\0') {
     const int scan = static_cast<unsigned char>(key[1]);
@@ -128,11 +147,18 @@ std::string keyScriptName(const std::string& key) {
 std::string keyScriptWait(double seconds) {
   if (!(seconds > 0)) seconds = 0;
   seconds = std::min(seconds, 999999999999.0);
-  // The shortest decimal that reads back as the same number, when it fits.
+  // The shortest decimal that reads back as the same number, when it fits
+  // (every standard library has printf's rounding; not all have to_chars
+  // for doubles).
   char digits[64];
-  const auto [end, ec] =
-      std::to_chars(digits, digits + sizeof digits, seconds, std::chars_format::fixed);
-  std::string number(digits, ec == std::errc() ? end : digits);
+  std::string number;
+  for (int places = 0; places <= 17; ++places) {
+    std::snprintf(digits, sizeof digits, "%.*f", places, seconds);
+    if (std::strtod(digits, nullptr) == seconds) {
+      number = digits;
+      break;
+    }
+  }
   if (number.empty() || number.size() > kWaitDigits) {
     // A tiny fraction that no twelve digits hold: to the microsecond.
     std::snprintf(digits, sizeof digits, "%.6f", seconds);
@@ -235,6 +261,16 @@ Recording Recording::read(std::string_view text, const std::string& source) {
       part.args = splitArgs(lineAt(i).substr(kArgs.size()));
       ++i;
     }
+    if (lineAt(i).substr(0, kIntro.size()) == kIntro) {
+      const std::string_view name = lineAt(i).substr(kIntro.size());
+      const std::string here = at(source, static_cast<int>(i) + 1);
+      if (part.program != "launcher") throw RecordingError(here + "only the launcher has an intro");
+      part.intro = introPaceFromName(name);
+      if (!part.intro)
+        throw RecordingError(here + "the intro \"" + printable(name) +
+                             "\" is none of whole, skippable and none");
+      ++i;
+    }
     if (i >= lines.size() || lines[i].text != "keys")
       throw RecordingError(at(source, static_cast<int>(i) + 1) + "\"keys\" expected");
     ++i;
@@ -266,6 +302,7 @@ std::string Recording::text() const {
   for (const Part& part : parts) {
     out += std::string(kProgram) + part.program + "\n";
     if (!part.args.empty()) out += std::string(kArgs) + joinedArgs(part.args) + "\n";
+    if (part.intro) out += std::string(kIntro) + std::string(introPaceName(*part.intro)) + "\n";
     out += "keys\n";
     out += recordedKeys(part.keys);
   }

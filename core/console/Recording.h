@@ -7,6 +7,7 @@
 //   seed 1234
 //   program launcher
 //   args MUSICSWITCH
+//   intro whole
 //   keys
 //   <Wait 6.612>x<Wait 1.2>cBOB<Enter>
 //   program VEMARCNJ
@@ -17,14 +18,20 @@
 // their pauses count from that program's start, as a script's do. Among the
 // keys, a line that begins with "program " starts the next program's part:
 // the writer never begins a line of keys with "p", so no typed word is
-// taken for one.
+// taken for one. The launcher's part says how its intro went (whole,
+// skippable or none), as the settings, VEMAR_INTRO and the mark of a seen
+// intro decided then; a replay goes the same way whatever they say now. A
+// part without that line (older files) plays the intro as this start decides.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/console/Settings.h"
 
 namespace vemar {
 
@@ -42,6 +49,8 @@ struct Recording {
     std::string program;            // "launcher" or "VEMARCNJ"
     std::vector<std::string> args;  // its command line
     std::string keys;               // key-script text
+    // How the launcher's intro went; nothing when the file does not say.
+    std::optional<IntroPace> intro = std::nullopt;
     // Where it stood in the file it was read from: the byte offset and line
     // of its "program" line, and the line of its first keys.
     std::size_t at = 0;
@@ -73,6 +82,11 @@ struct Recording {
 
 // The programs a recording may hold.
 bool isRecordedProgram(std::string_view program);
+
+// An intro pace as a recording names it: "whole", "skippable", "none"; and
+// back (nothing for another word).
+std::string_view introPaceName(IntroPace pace);
+std::optional<IntroPace> introPaceFromName(std::string_view name);
 
 // One key, as the console delivers it, in the key-script language: "a",
 // "<Enter>", "<Up>", "<lt>", "<Code 10>"; "" for a key no script can type.

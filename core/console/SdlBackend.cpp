@@ -164,39 +164,6 @@ class QuietErrors {
   int saved_ = -1;
 };
 
-// The code page 437 character for a typed Unicode character, or 0.
-unsigned char fromUnicode(char32_t u) {
-  if (u >= 32 && u < 127) return static_cast<unsigned char>(u);
-  for (int code = 128; code < 256; ++code)
-    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u)
-      return static_cast<unsigned char>(code);
-  return 0;
-}
-
-// Decodes UTF-8 text as SDL delivers typed characters.
-std::vector<char32_t> decodeUtf8(const char* text) {
-  std::vector<char32_t> out;
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  while (*s) {
-    char32_t u = *s;
-    int more = 0;
-    if (u >= 0xF0) {
-      u &= 0x07;
-      more = 3;
-    } else if (u >= 0xE0) {
-      u &= 0x0F;
-      more = 2;
-    } else if (u >= 0xC0) {
-      u &= 0x1F;
-      more = 1;
-    }
-    ++s;
-    for (; more > 0 && (*s & 0xC0) == 0x80; --more, ++s) u = (u << 6) | (*s & 0x3F);
-    out.push_back(u);
-  }
-  return out;
-}
-
 // The extended key (scan code) of a key that types no character.
 int extendedScanCode(SDL_Keycode key, SDL_Scancode scan, bool numLock) {
   switch (key) {
@@ -497,7 +464,7 @@ class SdlBackend : public Backend {
         break;
       case SDL_TEXTINPUT:
         for (char32_t u : decodeUtf8(event.text.text)) {
-          const unsigned char code = fromUnicode(u);
+          const unsigned char code = unicodeToCp437(u);
           if (code != 0)
             pending_.push_back({std::string(1, static_cast<char>(code)), numLockNow()});
         }

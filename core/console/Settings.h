@@ -32,6 +32,12 @@ namespace vemar {
 
 enum class Intro { First, Always, Skip };
 
+// How the launcher's banner and title run this time, as its `intro` setting,
+// VEMAR_INTRO and the mark of a seen intro decide (or a recording replays):
+// whole and never cut short, as the original; whole unless a key skips them
+// to the story screen; or not at all.
+enum class IntroPace { Whole, AnyKeySkips, None };
+
 struct Settings {
   bool fullscreen = false;
   int scale = 0;

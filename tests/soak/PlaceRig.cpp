@@ -178,16 +178,7 @@ void prepareGame(Game& g, const Persona& p) {
   std::string error;
   if (!loadGlyphFile("vemar.FNT", g.glyphs, error)) g.glyphs = GlyphTable{};
   g.persona = p;
-  Console& con = g.con;
-  con.armQuitKey(true);
-  con.setGraphicsMode();
-  fillTileColours(g);
-  blankView(g);
-  drawFrame(g);
-  fillArmsNames(g);
-  if (g.stat(musicOption) == 1) g.fm.loadTables();
-  if (g.stat(frigateX) == 255) g.glyphs.exchange(10, 28);
-  g.currentPlace = kWorldMap;
+  setUpScreenAndTables(g);
 }
 
 bool enterPlacement(Game& g, const Placement& at) {

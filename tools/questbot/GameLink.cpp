@@ -73,9 +73,14 @@ void GameLink::run() {
 const Console& GameLink::screen() const { return *current_; }
 Console& GameLink::screen() { return *current_; }
 
-std::string GameLink::keysTyped() const {
-  if (game_) return game_->keyScriptText();
-  return launcher_ ? launcher_->keyScriptText() : "";
+Recording GameLink::recording() const {
+  // The main game's console holds the launcher's keys too, up to the hand-off.
+  Recording r =
+      game_ ? Recording::ofHandOff(seed_, game_->keyScriptText(), launcher_->handOff()->keysAt)
+            : Recording::ofProgram(seed_, "launcher", launcher_ ? launcher_->keyScriptText() : "");
+  // A replay plays the launcher's intro as it went here.
+  if (launcher_) r.parts.front().intro = launcher_->introPaceTaken();
+  return r;
 }
 
 std::string GameLink::transcriptTyped() const {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/console/Console.h"
+#include "core/console/Recording.h"
 
 namespace vemar::bot {
 
@@ -38,8 +39,9 @@ class GameLink {
   // The console the game draws on now (the main game's once it runs).
   const Console& screen() const;
   Console& screen();
-  // Every key typed so far, launcher and game, as one key script.
-  std::string keysTyped() const;
+  // Every key typed so far as a recorded run (VEMAR_REPLAY plays it): the
+  // seed, the launcher's keys and, once it handed over, the main game's.
+  Recording recording() const;
   // What the main game left when it ended: its state lines ("" before).
   std::string finalState() const;
   // Everything the launcher and the main game showed, as one transcript.

@@ -68,11 +68,6 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
 }  // namespace
 
 std::string ownFolder() {
@@ -114,7 +109,7 @@ RunResult playOne(const RunOptions& options, std::ostream& out) {
     }
     result.turns = player.turns;
     while (!link.ended()) link.type("");
-    result.keys = link.keysTyped();
+    result.recording = link.recording();
     result.transcript = link.transcriptTyped();
     result.state = link.finalState();
   }
@@ -124,17 +119,13 @@ RunResult playOne(const RunOptions& options, std::ostream& out) {
   } else {
     out << "lost: " << result.reason << " at turn " << result.turns << std::endl;
   }
-  if (!options.record.empty()) {
-    writeFile(options.record, result.keys);
-    writeFile(options.record + ".seed", std::to_string(options.seed) + "\n");
-  }
+  if (!options.record.empty()) result.recording.write(options.record, result.recordError);
   return result;
 }
 
-bool replaysTheSame(const RunResult& run, std::uint64_t seed, const std::string& gameFolder,
-                    std::string& why) {
+bool replaysTheSame(const RunResult& run, const std::string& gameFolder, std::string& why) {
   Scratch scratch(gameFolder);
-  writeFile(scratch.dir + "/keys.txt", run.keys);
+  if (!run.recording.write(scratch.dir + "/run.txt", why)) return false;
   const pid_t child = ::fork();
   if (child < 0) {
     why = "fork failed";
@@ -142,14 +133,15 @@ bool replaysTheSame(const RunResult& run, std::uint64_t seed, const std::string&
   }
   if (child == 0) {
     if (::chdir(scratch.dir.c_str()) != 0) ::_exit(126);
+    // The recording brings the seed and every key, the launcher's and the
+    // main game's; nothing else of this process's environment may steer.
     ::setenv("VEMAR_DISPLAY", "headless", 1);
-    ::setenv("VEMAR_KEYS", "keys.txt", 1);
+    ::setenv("VEMAR_REPLAY", "run.txt", 1);
     ::setenv("VEMAR_TRANSCRIPT", "transcript.txt", 1);
     ::setenv("VEMAR_STATE", "state.txt", 1);
-    ::setenv("VEMAR_SEED", std::to_string(seed).c_str(), 1);
-    ::unsetenv("VEMAR_KEYS_AT");
-    ::unsetenv("VEMAR_SCREENSHOT");
-    ::unsetenv("VEMAR_SOUNDS");
+    for (const char* name : {"VEMAR_KEYS", "VEMAR_KEYS_AT", "VEMAR_SEED", "VEMAR_REPLAY_AT",
+                             "VEMAR_RECORD", "VEMAR_RECORD_AT", "VEMAR_SCREENSHOT", "VEMAR_SOUNDS"})
+      ::unsetenv(name);
     const int quiet = ::open("/dev/null", O_WRONLY);
     if (quiet >= 0) ::dup2(quiet, 1);
     const std::string program = gameFolder + "/launcher";
@@ -159,6 +151,14 @@ bool replaysTheSame(const RunResult& run, std::uint64_t seed, const std::string&
   }
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) {
+    why = "the replay was stopped by signal " + std::to_string(WTERMSIG(status));
+    return false;
+  }
+  if (WEXITSTATUS(status) != 0) {
+    why = "the replay ended with exit code " + std::to_string(WEXITSTATUS(status));
+    return false;
+  }
   const std::string transcript = readFile(scratch.dir + "/transcript.txt");
   const std::string state = readFile(scratch.dir + "/state.txt");
   if (state != run.state) {
@@ -186,7 +186,7 @@ int playTable(int first, int last, std::ostream& out) {
     std::ostringstream stages;
     RunResult r = playOne(options, stages);
     std::string why;
-    const bool same = r.won && replaysTheSame(r, options.seed, folder, why);
+    const bool same = r.won && replaysTheSame(r, folder, why);
     out << "seed " << seed << ": " << (r.won ? "won" : "lost: " + r.reason) << ", " << r.turns
         << " turns, " << std::fixed << std::setprecision(1) << r.seconds << " s"
         << (r.won ? (same ? ", replays the same" : ", replay differs: " + why) : "") << std::endl;

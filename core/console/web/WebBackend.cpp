@@ -50,39 +50,11 @@ EM_JS(void, pageWake, (), { vemarPage.wake(); });
 EM_ASYNC_JS(void, pageWait, (double ms, int why), { await vemarPage.wait(ms, why); });
 // clang-format on
 
-// The code page 437 character for a typed Unicode character, or 0.
-unsigned char fromUnicode(char32_t u) {
-  if (u >= 32 && u < 127) return static_cast<unsigned char>(u);
-  for (int code = 128; code < 256; ++code)
-    if (cp437ToUnicode(static_cast<unsigned char>(code)) == u)
-      return static_cast<unsigned char>(code);
-  return 0;
-}
-
 // The one character of a key's name that types one, or 0 (names such as
 // "Shift" or "Dead" type none).
 char32_t typedCharacter(const std::string& key) {
-  const auto* s = reinterpret_cast<const unsigned char*>(key.c_str());
-  char32_t u = s[0];
-  int more = 0;
-  if (u >= 0xF0) {
-    u &= 0x07;
-    more = 3;
-  } else if (u >= 0xE0) {
-    u &= 0x0F;
-    more = 2;
-  } else if (u >= 0xC0) {
-    u &= 0x1F;
-    more = 1;
-  } else if (u >= 0x80) {
-    return 0;
-  }
-  std::size_t i = 1;
-  for (; more > 0; --more, ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    u = (u << 6) | (s[i] & 0x3F);
-  }
-  return i == key.size() ? u : 0;
+  const std::vector<char32_t> u = decodeUtf8(key);
+  return u.size() == 1 ? u[0] : 0;
 }
 
 // The extended key (scan code) of a key that types no character.
@@ -211,7 +183,7 @@ class WebBackend : public Backend {
     } else if (e.altKey) {
       return false;
     } else if (const char32_t u = typedCharacter(key); u != 0) {
-      const unsigned char c = fromUnicode(u);
+      const unsigned char c = unicodeToCp437(u);
       if (c == 0) return false;
       typed = std::string(1, static_cast<char>(c));
     } else {
