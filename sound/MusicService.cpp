@@ -153,8 +153,9 @@ class Service {
   void openAudio() {
     if (!o_.audio) return;
     std::string why;
-    if (!audio_.open(o_.sampleRate, o_.bufferSamples,
-                     [this](std::int16_t* out, int n) { fillAudio(out, n); }, why)) {
+    if (!audio_.open(
+            o_.sampleRate, o_.bufferSamples,
+            [this](std::int16_t* out, int n) { fillAudio(out, n); }, why)) {
       std::cerr << "roler: " << why << ": the music is silent\n";
       silentByFault_ = true;
     }
